@@ -1,0 +1,24 @@
+# vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
+# One GoogleTest executable; every test runs as its own CTest process, headless.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(VESK_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
+
+function(vesk_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        VESK_FIXTURES_DIR="${VESK_FIXTURES_DIR}"
+        VESK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+        VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VESK_ANIMATION_SCALE=0")
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the player with the given files.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$top/scripts/install-deps.sh"
+"$top/scripts/configure.sh"
+# The skin docks windows at exact screen positions, which Wayland does not allow.
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=xcb
+fi
+exec "${VESK_BUILD_DIR:-$top/build}/bin/vesk" "$@"

@@ -1,0 +1,31 @@
+#include "Bye.h"
+
+#include "RuntimeVars.h"
+#include "playback/PlaybackSubs.h"
+#include "saveset.h"
+
+void ShutdownAudio() {
+    StopPlayback();
+    // The audio library is freed here once it exists.
+}
+
+void SaveSettingsAtExit() {
+    WriteSetting("AOT", Runtime.StayOnTop == 1 ? "1" : "");
+    WriteSetting("Volume", std::to_string(Volume));
+    WriteSetting("Balance", std::to_string(Balance));
+}
+
+void PlayFarewell() {
+    // Hiding the windows, the farewell GIF and the roll-up join this step with the windows.
+}
+
+void ShutDownWithoutStopping() {
+    SaveSettingsAtExit();
+    PlayFarewell();
+    End();
+}
+
+void ShutDown() {
+    ShutdownAudio();
+    ShutDownWithoutStopping();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The shut-down sequence after the main loop, ending in End.
+
+// Stops playback and frees the audio library.
+void ShutdownAudio();
+// Stores "AOT", "Volume" and "Balance".
+void SaveSettingsAtExit();
+// Hides the windows and plays the farewell.
+void PlayFarewell();
+// Full shut-down from the "Exit" button; the tray's "Exit" enters at SaveSettingsAtExit.
+[[noreturn]] void ShutDown();
+[[noreturn]] void ShutDownWithoutStopping();

@@ -1,0 +1,75 @@
+#include "RuntimeLoop.h"
+
+#include <array>
+#include <utility>
+
+#include "RuntimeVars.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+#include "playback/PlaybackSubs.h"
+
+namespace {
+
+struct Routes {
+    // Routing order of the window handlers: first match only.
+    std::array<std::pair<int, EventHandler>, 5> windows{{
+        {WindowMain, nullptr},
+        {WindowInfo, nullptr},
+        {WindowPlaylist, nullptr},
+        {WindowSettings, nullptr},
+        {WindowVideo, nullptr},
+    }};
+    EventHandler tray = nullptr;
+    EventHandler menu = nullptr;
+};
+
+Routes& Table() {
+    static Routes routes;
+    return routes;
+}
+
+void RouteByWindow() {
+    for (const auto& [window, handler] : Table().windows) {
+        if (window != EventWindow) continue;
+        if (handler) handler();
+        return;
+    }
+}
+
+void RouteByEvent() {
+    if (Event == ui::EventTray && Table().tray) Table().tray();
+    if (Event == ui::EventMenu && Table().menu) Table().menu();
+}
+
+bool SomethingPlays() {
+    return Runtime.PlayState == StatePlaying && (Runtime.Channel != 0 || PlaybackHasVideo());
+}
+
+}  // namespace
+
+void SetWindowHandler(int window, EventHandler handler) {
+    for (auto& route : Table().windows) {
+        if (route.first == window) route.second = handler;
+    }
+}
+
+void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
+void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
+
+void RunLoopPass() {
+    Event = ui::WindowEvent();
+    EventWindow = ui::EventWindowNumber();
+    CursorPos = ui::CursorPosition();
+    Runtime.LastEvent = Event;
+    RouteByWindow();
+    RouteByEvent();
+    if (SomethingPlays()) PlaybackTick();
+    ui::Delay(kLoopPauseMs);
+}
+
+void RunMainLoop() {
+    do {
+        RunLoopPass();
+    } while (Runtime.QuitRequested != 1);
+}

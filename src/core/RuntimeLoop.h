@@ -1,0 +1,25 @@
+#pragma once
+// The main loop: one event per pass, routed by window and by kind, then the playback update
+// while something plays, then a 10 ms sleep. There is no other clock.
+
+constexpr int kLoopPauseMs = 10;
+
+// One pass of the loop.
+void RunLoopPass();
+// Passes until one of them finds Runtime.QuitRequested set.
+void RunMainLoop();
+
+// The handler of a window or of tray/menu events; each dispatches on `Event` itself.
+using EventHandler = void (*)();
+// Window numbers routed by the loop, in routing order.
+enum WindowNumber : int {
+    WindowMain = 0,
+    WindowInfo = 1,
+    WindowPlaylist = 2,
+    WindowVideo = 3,
+    WindowSettings = 5,
+};
+// Handlers are set when their windows are built; a missing handler ignores its events.
+void SetWindowHandler(int window, EventHandler handler);
+void SetTrayHandler(EventHandler handler);
+void SetMenuHandler(EventHandler handler);

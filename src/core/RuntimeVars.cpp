@@ -1,0 +1,133 @@
+#include "RuntimeVars.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/ui/MessageBox.h"
+
+RuntimeRecord Runtime;
+int Volume = kVolumeAtStart;
+int Balance = 0;
+int Event = 0;
+int EventWindow = 0;
+QPoint CursorPos;
+
+namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kEmbeddedFileMode = 0600;
+
+std::vector<std::function<void()>>& Releases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A private folder: created 0700 if missing; refused when it is not ours or others can enter.
+bool EnsurePrivateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::string UserTempFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/' && access(runtime, W_OK | X_OK) == 0) {
+        std::string folder = runtime;
+        if (folder.back() != '/') folder += '/';
+        return folder;
+    }
+    const std::string folder = "/tmp/vesk-" + std::to_string(getuid());
+    EnsurePrivateFolder(folder);
+    return folder + "/";
+}
+
+void FillRuntimeRecord(const std::string& exePath) {
+    Runtime.Version = "1.04";
+    Runtime.ProductName = "Vesk";
+    Runtime.PlayState = StateNothingPlayed;
+    Runtime.StayOnTop = 0;
+    Runtime.Muted = 0;
+    Runtime.PositionDragging = 0;
+    Runtime.QuitRequested = 0;
+    Runtime.CurrentIndex = 0;
+    Runtime.Channel = 0;
+    Runtime.VideoFullScreen = 0;
+    Runtime.Shuffle = 0;
+    Runtime.RepeatAll = 0;
+    Runtime.RepeatHover = 0;
+    Runtime.ShuffleHover = 0;
+    Runtime.MuteHover = 0;
+    Runtime.LastEvent = 0;
+    const size_t slash = exePath.rfind('/');
+    Runtime.AppFolder = slash == std::string::npos ? "./" : exePath.substr(0, slash + 1);
+    Runtime.ExeName = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
+    Runtime.ExePath = Runtime.AppFolder + Runtime.ExeName;
+    Runtime.CompanyName = "Mirefold";
+    Runtime.TempFolder = UserTempFolder() + Runtime.ProductName + " v" + Runtime.Version + "/";
+    Runtime.SettingsKey = "HKEY_CURRENT_USER\\Software\\" + Runtime.ProductName;
+}
+
+int WriteEmbeddedFile(const std::string& folder, const std::string& fileName,
+                      const unsigned char* begin, const unsigned char* end) {
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (!EnsurePrivateFolder(dir)) return 0;
+    const std::string path = dir + "/" + fileName;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                        kEmbeddedFileMode);
+    if (fd < 0) return 0;
+    WriteAll(fd, begin, static_cast<size_t>(end - begin));
+    close(fd);
+    return 0;
+}
+
+int FileExists(const std::string& path) {
+    if (path.empty()) return 0;
+    glob_t matches{};
+    const int result = glob(path.c_str(), GLOB_NOSORT, nullptr, &matches);
+    const bool found = result == 0 && matches.gl_pathc > 0;
+    globfree(&matches);
+    if (found) return 1;
+    // A name with brackets that are not meant as a pattern still exists as itself.
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? 1 : 0;
+}
+
+void ShowAppError(const std::string& text) {
+    ui::MessageRequester(Runtime.ProductName + ": Application error", text, ui::BoxIcon::Error,
+                         ui::BoxButtons::Ok);
+}
+
+void AtEnd(std::function<void()> release) { Releases().push_back(std::move(release)); }
+
+void ReleaseAll() {
+    auto& releases = Releases();
+    while (!releases.empty()) {
+        auto release = std::move(releases.back());
+        releases.pop_back();
+        release();
+    }
+}
+
+void End() {
+    ReleaseAll();
+    std::exit(0);
+}

@@ -1,0 +1,47 @@
+#include "SystemChecks.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "RuntimeVars.h"
+
+bool ParseKernelRelease(const std::string& release, KernelVersion& version) {
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(release.c_str(), "%d.%d", &major, &minor) != 2 || major < 0 || minor < 0) {
+        return false;
+    }
+    version = {major, minor};
+    return true;
+}
+
+bool KernelReleaseSupported(const std::string& release) {
+    KernelVersion version;
+    if (!ParseKernelRelease(release, version)) return true;
+    if (version.major != kOldestKernel.major) return version.major > kOldestKernel.major;
+    return version.minor >= kOldestKernel.minor;
+}
+
+std::string RunningKernelRelease() {
+    utsname names{};
+    return uname(&names) == 0 ? names.release : "";
+}
+
+bool AcquireSingleInstanceLock(const std::string& exeName) {
+    const std::string path = UserTempFolder() + exeName + ".lock";
+    // Held open until the process ends; the kernel drops the lock when it dies, crash or not.
+    static int lockFd = -1;
+    if (lockFd >= 0) return true;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Without a usable lock file the guard cannot work; better to run than to refuse.
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    lockFd = fd;
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The checks start-up makes before anything else: the kernel, and one instance per program
+// file name.
+#include <string>
+
+struct KernelVersion {
+    int major = 0;
+    int minor = 0;
+};
+
+constexpr KernelVersion kOldestKernel{3, 2};
+
+// "6.1.0-18-amd64" -> {6, 1}; false when the text does not start with "N.N".
+bool ParseKernelRelease(const std::string& release, KernelVersion& version);
+// True unless the release names a kernel older than kOldestKernel (an unrecognised one passes).
+bool KernelReleaseSupported(const std::string& release);
+// The running kernel's release text.
+std::string RunningKernelRelease();
+
+// Takes the single-instance lock for `exeName` in the per-user runtime folder and holds it for
+// the rest of the process. False when another live process holds it.
+bool AcquireSingleInstanceLock(const std::string& exeName);

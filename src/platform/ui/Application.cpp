@@ -1,0 +1,101 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+#include "Events.h"
+
+namespace ui {
+namespace {
+
+constexpr int kAnimationStepMs = 5;
+
+struct PlatformState {
+    int argc = 0;
+    std::unique_ptr<QApplication> app;
+};
+
+PlatformState& State() {
+    static PlatformState state;
+    return state;
+}
+
+double AnimationScale() {
+    static const double scale = [] {
+        const char* text = std::getenv("VESK_ANIMATION_SCALE");
+        if (!text || !*text) return 1.0;
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        return (end != text && value >= 0) ? value : 1.0;
+    }();
+    return scale;
+}
+
+std::string ExecutablePath() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    path.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return path;
+}
+
+}  // namespace
+
+bool InitPlatform(int& argc, char** argv) {
+    PlatformState& state = State();
+    if (state.app || QApplication::instance()) return true;
+    state.argc = argc;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return false;
+    }
+    state.app = std::make_unique<QApplication>(state.argc, argv);
+    // Windows are hidden and shown all through the run; only End quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallEventFilter();
+    return true;
+}
+
+void ReleasePlatform() {
+    RemoveEventFilter();
+    ClearEventQueue();
+    State().app.reset();
+}
+
+bool PlatformReady() { return QApplication::instance() != nullptr; }
+
+void Delay(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int AnimationDelayMs(int milliseconds) {
+    return static_cast<int>(milliseconds * AnimationScale());
+}
+
+void AnimationDelay(int milliseconds) {
+    // Windows keep painting (and GIFs keep moving) while an animation waits; the records
+    // made meanwhile stay queued for the loop, as input made during a native wait would.
+    const int wait = AnimationDelayMs(milliseconds);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < wait) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        Delay(std::min<int>(kAnimationStepMs, wait - static_cast<int>(timer.elapsed())));
+    }
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string ExecutableName() {
+    const std::string path = ExecutablePath();
+    return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+// The platform layer's life: the Qt application object and everything hung on it.
+#include <memory>
+#include <string>
+
+class QApplication;
+
+namespace ui {
+
+// Creates the application object (once) and installs the event filter. Returns false when no
+// display can be opened. Safe to call again: later calls do nothing and return true.
+bool InitPlatform(int& argc, char** argv);
+// Destroys what InitPlatform made (windows still registered are the owners' business).
+void ReleasePlatform();
+bool PlatformReady();
+
+// Sleeps the calling thread.
+void Delay(int milliseconds);
+// Waits that only pace animations: scaled by VESK_ANIMATION_SCALE (a factor, default 1,
+// 0 in tests) so that tests do not sit through them.
+int AnimationDelayMs(int milliseconds);
+void AnimationDelay(int milliseconds);
+
+// Folder and file name of the running executable ("/usr/bin/", "vesk").
+std::string ExecutableFolder();
+std::string ExecutableName();
+
+}  // namespace ui
