@@ -59,8 +59,6 @@ private:
             case QEvent::Paint:
                 return widget->isWindow() ? EventRepaint : EventNone;
             case QEvent::Close:
-                // The player decides what closing means; the window stays until it says so.
-                event->ignore();
                 return EventClose;
             case QEvent::MouseMove:
             case QEvent::MouseButtonPress:

@@ -1,0 +1,43 @@
+#pragma once
+// A private X display for end-to-end tests: Xvfb on a free display number, DISPLAY set for
+// the life of the object, pointer clicks and window lookups through xdotool.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/ChildProcess.h"
+
+namespace testsupport {
+
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XvfbSession {
+public:
+    XvfbSession();
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    bool Ready() const { return ready_; }
+    const std::string& Display() const { return display_; }
+    // The first visible window whose title is `title`, waiting up to `timeoutMs` for it.
+    std::optional<std::string> FindWindow(const std::string& title, int timeoutMs) const;
+    std::optional<WindowGeometry> Geometry(const std::string& windowId) const;
+    // Left click at a position inside a window (window coordinates).
+    void ClickInWindow(const std::string& windowId, int x, int y) const;
+    // Screenshot of the whole screen as PNG.
+    bool Screenshot(const std::string& pngPath) const;
+
+private:
+    std::string display_;
+    std::unique_ptr<ChildProcess> server_;
+    std::optional<std::string> savedDisplay_;
+    bool ready_ = false;
+};
+
+}  // namespace testsupport
