@@ -21,10 +21,13 @@ std::string KeyBelowRoot(const std::string& keyPath) {
 
 std::string SettingsKeyBelowRoot() { return KeyBelowRoot(Runtime.SettingsKey); }
 
+// Whether OpenSettings could open (or create) the key: writes go only to an opened key.
+bool settingsKeyOpen = false;
+
 }  // namespace
 
 void OpenSettings(const std::string& keyPath) {
-    registry::CreateKey(registry::Root::CurrentUser, KeyBelowRoot(keyPath));
+    settingsKeyOpen = registry::CreateKey(registry::Root::CurrentUser, KeyBelowRoot(keyPath));
 }
 
 std::string ReadSetting(const std::string& name, const std::string& fallback) {
@@ -39,9 +42,8 @@ std::string ReadSetting(const std::string& name, const std::string& fallback) {
 }
 
 void WriteSetting(const std::string& name, const std::string& text) {
-    const std::string key = SettingsKeyBelowRoot();
-    if (!registry::KeyExists(registry::Root::CurrentUser, key)) return;
-    registry::WriteString(registry::Root::CurrentUser, key, name, text);
+    if (!settingsKeyOpen) return;
+    registry::WriteString(registry::Root::CurrentUser, SettingsKeyBelowRoot(), name, text);
 }
 
 int TextToNumber(const std::string& text) {

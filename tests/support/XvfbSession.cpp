@@ -1,6 +1,7 @@
 #include "support/XvfbSession.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -37,6 +38,11 @@ XvfbSession::XvfbSession() {
 }
 
 XvfbSession::~XvfbSession() {
+    // A polite stop lets the server remove its lock file and socket.
+    if (server_) {
+        server_->Kill(SIGTERM);
+        server_->WaitForExit(std::chrono::seconds(5));
+    }
     if (savedDisplay_) {
         setenv("DISPLAY", savedDisplay_->c_str(), 1);
     } else {

@@ -38,13 +38,16 @@ bool MakeFolders(const std::string& path) {
     }
 }
 
-Store LoadStore(Root root) {
+// The parsed store; nullopt when a file is there but is not a store file.
+std::optional<Store> LoadStoreIfValid(Root root) {
     std::ifstream in(StoreFilePath(root), std::ios::binary);
-    if (!in) return {};
+    if (!in) return Store{};
     std::stringstream text;
     text << in.rdbuf();
-    return ParseStore(text.str()).value_or(Store{});
+    return ParseStore(text.str());
 }
+
+Store LoadStore(Root root) { return LoadStoreIfValid(root).value_or(Store{}); }
 
 bool SaveStore(Root root, const Store& store) {
     if (!MakeFolders(StoreFolder())) return false;
@@ -86,7 +89,10 @@ std::string StoreFilePath(Root root) {
 }
 
 bool CreateKey(Root root, const std::string& keyPath) {
-    if (KeyExists(root, keyPath)) return true;
+    const auto store = LoadStoreIfValid(root);
+    // A damaged file is left for the user until a value is really written; the key is made then.
+    if (!store) return true;
+    if (store->keys.count(NormalizeKeyPath(keyPath))) return true;
     return ChangeStore(root, keyPath, [](StoreKey&) {});
 }
 

@@ -26,7 +26,8 @@ struct Value {
 // Path of the file that holds a root's keys.
 std::string StoreFilePath(Root root);
 
-// Creates the key (and its parents) when missing. False when the store cannot be written.
+// Creates the key when missing. False when the store cannot be written. On a damaged store
+// file nothing is written yet: the key is created with its first value.
 bool CreateKey(Root root, const std::string& keyPath);
 bool KeyExists(Root root, const std::string& keyPath);
 

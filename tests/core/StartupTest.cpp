@@ -1,0 +1,116 @@
+// The real start-up, run in-process on the offscreen platform.
+#include <QApplication>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+#include "core/Bye.h"
+#include "core/InitDirectives.h"
+#include "core/RuntimeLoop.h"
+#include "core/RuntimeVars.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/MessageBox.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using registry::Root;
+
+std::string Stored(const char* name) {
+    auto value = registry::ReadValue(Root::CurrentUser, "Software\\Vesk", name);
+    return value ? value->text : "<missing>";
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::SetMessageBoxSeam([this](const ui::MessageBoxRecord& box) {
+            boxes.push_back(box);
+            return ui::AnswerOk;
+        });
+        Runtime = RuntimeRecord{};
+        Volume = kVolumeAtStart;
+        Balance = 0;
+    }
+    void TearDown() override {
+        ReleaseAll();
+        ui::SetMessageBoxSeam({});
+    }
+
+    bool Start() {
+        static char name[] = "vesk-under-test";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        return StartUp(argc, argv);
+    }
+
+    testsupport::TempHome home;
+    std::vector<ui::MessageBoxRecord> boxes;
+};
+
+TEST_F(Startup, FirstStartCreatesTheKeyAndUsesDefaults) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(registry::KeyExists(Root::CurrentUser, "Software\\Vesk"));
+    EXPECT_EQ(Runtime.StayOnTop, 0);
+    EXPECT_EQ(Volume, 50);
+    EXPECT_EQ(Balance, 0);
+    EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(QApplication::instance(), nullptr);
+}
+
+TEST_F(Startup, StoredSettingsComeBack) {
+    registry::WriteString(Root::CurrentUser, "Software\\Vesk", "AOT", "0");
+    registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "35");
+    registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Balance", "-35");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Runtime.StayOnTop, 1);  // any non-empty text means on
+    EXPECT_EQ(Volume, 35);
+    EXPECT_EQ(Balance, -35);
+}
+
+TEST_F(Startup, AStoredVolumeWithoutDigitsOrOfZeroGivesFifty) {
+    for (const char* text : {"loud", "0"}) {
+        registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", text);
+        EXPECT_EQ(StoredVolume(), 50) << text;
+    }
+}
+
+TEST_F(Startup, QuitAfterStartLeavesTheThreeSettingsInTheStore) {
+    registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "80");
+    registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Balance", "-20");
+    ASSERT_TRUE(Start());
+    Runtime.QuitRequested = 1;
+    RunMainLoop();
+    ShutdownAudio();
+    SaveSettingsAtExit();
+    EXPECT_EQ(Stored("AOT"), "");
+    EXPECT_EQ(Stored("Volume"), "80");
+    EXPECT_EQ(Stored("Balance"), "-20");
+}
+
+TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
+    home.SetVariable("HOME", std::nullopt);
+    testsupport::WriteFile(home.Path("not-a-folder"), "");
+    home.SetVariable("XDG_CONFIG_HOME", home.Path("not-a-folder"));
+    home.SetVariable("XDG_RUNTIME_DIR", home.Path("not-a-folder"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Volume, 50);
+    SaveSettingsAtExit();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptUntilWritten) {
+    testsupport::RemoveTree(home.Path("config/vesk"));
+    ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
+    const std::string path = registry::StoreFilePath(Root::CurrentUser);
+    const std::string garbage = "\x89PNG garbage\n[";
+    testsupport::WriteFile(path, garbage);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Volume, 50);
+    EXPECT_EQ(Runtime.StayOnTop, 0);
+    EXPECT_EQ(testsupport::ReadFile(path), garbage);
+    SaveSettingsAtExit();
+    EXPECT_EQ(Stored("Volume"), "50");
+}
+
+}  // namespace
