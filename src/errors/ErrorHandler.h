@@ -1,0 +1,60 @@
+#pragma once
+// Run-time faults of the player: processor faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP),
+// SIGABRT, stack overflow and uncaught C++ exceptions end in the error dialog.
+//
+// A crashed process must not run Qt or allocate, so the handler only records the fault
+// (exception code, module and line from the program's own line tables, read at install
+// time), builds the details text in a fixed buffer and starts the dialog as a separate
+// process, "vesk-errordialog" beside the executable. It waits for that process and ends the
+// program with kFaultExitStatus, whatever the dialog's outcome: the program never resumes.
+// Should the dialog not come up, the details go to standard error instead.
+//
+// Threads: install once, on the main thread, before anything else can fault. A fault on
+// any thread is handled on that thread; a second fault meanwhile waits for the first to end
+// the process. Stack overflows are caught on threads that have an alternate signal stack:
+// the installing thread gets one, other threads can hold a ThreadFaultStack.
+#include <cstdint>
+#include <string>
+
+#include "errors/ErrorDetails.h"
+#include "errors/LineTable.h"
+
+namespace errors {
+
+// Exit status of a program ended by a fault (sysexits' EX_SOFTWARE).
+constexpr int kFaultExitStatus = 70;
+
+struct ErrorHandlerOptions {
+    // The dialog program; empty: "vesk-errordialog" in the running executable's folder.
+    std::string dialogProgram;
+    std::string productName = "Vesk";
+};
+
+// Installs the handlers and the alternate stack of the calling thread and reads the line
+// tables. False when a handler could not be installed.
+bool InstallErrorHandler(const ErrorHandlerOptions& options = {});
+
+// The place of the fault being handled (module -1, line -1 before any fault or when
+// unknown). Written by the handler only.
+extern SourcePosition CurrentPosition;
+
+// Name of a module index of the running program's line tables, nullptr when unknown.
+const char* CurrentModuleName(int32_t module);
+
+// Place of the statement containing the caller of this function (for checks and tests).
+SourcePosition PositionOfCaller();
+
+// An alternate signal stack for the calling thread, so that its stack overflow is reported.
+class ThreadFaultStack {
+public:
+    ThreadFaultStack();
+    ~ThreadFaultStack();
+    ThreadFaultStack(const ThreadFaultStack&) = delete;
+    ThreadFaultStack& operator=(const ThreadFaultStack&) = delete;
+
+private:
+    void* memory_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace errors

@@ -1,0 +1,13 @@
+#pragma once
+// Faults for the handler tests. Each prints "<first line> <last line>" of the statements
+// the report should name, then faults.
+void FaultByNullWrite();
+void FaultByIntegerDivide();
+void FaultByFloatDivide();
+void FaultByStackOverflow();
+void FaultByStackOverflowInThread();
+void FaultByNullWriteInThread();
+void FaultByIllegalInstruction();
+void FaultByUncaughtException();
+void FaultInsideLibraryCall();
+void PrintExpectedLines(int first, int last);

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program to its end with extra environment variables and collects what it wrote.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramResult {
+    bool exited = false;  // false: killed by a signal or not run
+    int status = -1;      // exit status when exited, else the signal number
+    std::string out;
+    std::string err;
+};
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// A fresh folder under the test's temporary folder.
+std::string MakeTempFolder();
+std::string ReadWholeFile(const std::string& path);
