@@ -1,0 +1,38 @@
+#pragma once
+// The skin's fonts, by font number. Font 0 ("Tahoma" 8) dresses the text strips and the
+// playlist list. Where Tahoma is not installed, the metric-compatible Tahoma of Debian's
+// fonts-wine is loaded; without it the system sans font stands in, the same everywhere.
+//
+// Threads: GUI thread only (QFont needs the application object). Errors: an unknown font
+// number gives the application's default font.
+#include <QFont>
+#include <string>
+
+#include "gadgets/GadgetProps.h"
+
+namespace gadgets {
+
+constexpr int kFontBold = 0x100;
+constexpr int kFontItalic = 0x200;
+constexpr int kFontUnderline = 0x4;
+constexpr int kFontStrikeOut = 0x8;
+constexpr int kFontHighQuality = 0x10;
+
+struct FontRecord {
+    int Number = 0;
+    std::string FaceName;
+    int PointSize = 0;
+    int Flags = 0;
+};
+
+extern SkinTable<FontRecord> FontTable;
+
+// Fills FontTable and loads each font under its number. Needs the application object.
+void LoadSkinFonts();
+// The loaded font of that number (the default font for an unknown number).
+const QFont& SkinFont(int number);
+// The family that stands in for a face name: the face itself when installed, else one of
+// the fallbacks above.
+QString ResolveFontFamily(const std::string& faceName);
+
+}  // namespace gadgets

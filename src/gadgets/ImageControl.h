@@ -1,0 +1,60 @@
+#pragma once
+// The image control every skinned control is made of: it shows one image and resizes itself
+// to the image (keeping its position). Controls of a kind watch it with an event filter that
+// always lets the event through; handing it an image sends it SetImageEvent first, so those
+// filters see the set-image request as they see any other.
+//
+// Pointer: a left press holds the pointer until the release; once the pointer moves farther
+// than the platform's drag distance from the press point, the control reports a drag start
+// (an EventGadget record with its gadget number) and lets go, so the release is reported for
+// whatever lies under the pointer, unless the control confines the pointer (sliders, the level
+// bar), in which case the release stays with it.
+//
+// Threads: GUI thread only.
+#include <QEvent>
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+namespace gadgets {
+
+class ImageControl : public QWidget {
+public:
+    explicit ImageControl(QWidget* parent);
+
+    // Shows `image` and resizes the control to it; a null image clears the picture and keeps
+    // the size.
+    void SetImage(const QImage& image);
+    const QImage& Image() const { return image_; }
+
+    // While set, a drag beyond the drag distance keeps the release on this control.
+    void SetConfining(bool confining) { confining_ = confining; }
+    bool Confining() const { return confining_; }
+
+    // The event type of the set-image request.
+    static QEvent::Type SetImageEventType();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void LetGoOfPointer();
+
+    QImage image_;
+    QPoint pressPoint_;
+    bool holding_ = false;
+    bool confining_ = false;
+};
+
+// A gadget's control as an image control (nullptr when the gadget is another kind or absent).
+ImageControl* ImageControlOf(int gadget);
+
+// Creates an image control at x, y with the given size, registered under `gadget`
+// (a gadget below 0 stays unregistered), showing `image` when it is not null.
+ImageControl* CreateImageControl(QWidget* parent, int gadget, int x, int y, int width,
+                                 int height, const QImage& image = {});
+
+}  // namespace gadgets

@@ -1,0 +1,22 @@
+#pragma once
+// The event filter behind sliders and level bars: turns the control's pointer events and its
+// set-image requests into ProcMessages with the pointer position read for each (confinement
+// applied) and always lets the event go on to the control.
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+
+#include "gadgets/trackbars.h"
+
+namespace gadgets {
+
+class PointerProc : public QObject {
+public:
+    explicit PointerProc(QObject* control) : QObject(control) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    virtual void Handle(QObject* control, ProcMessage message, QPoint cursor) = 0;
+};
+
+}  // namespace gadgets
