@@ -1,5 +1,7 @@
 # vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
-# One GoogleTest executable; every test runs as its own CTest process, headless.
+# One GoogleTest executable; every test runs as its own CTest process, headless
+# (tests/support/TestMain.cpp sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and
+# VESK_ANIMATION_SCALE=0 unless they are set already).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -10,15 +12,14 @@ function(vesk_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         VESK_FIXTURES_DIR="${VESK_FIXTURES_DIR}"
         VESK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
         VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The headless environment is set by TestMain.cpp.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES
-            TIMEOUT ${ARG_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VESK_ANIMATION_SCALE=0")
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

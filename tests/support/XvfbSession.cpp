@@ -5,33 +5,44 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "support/TempHome.h"
 
 namespace testsupport {
 namespace {
 
-constexpr int kFirstDisplay = 91;
-constexpr int kLastDisplay = 199;
 constexpr std::chrono::seconds kServerStartTimeout{10};
-
-std::string SocketOf(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
-std::string LockOf(int display) { return "/tmp/.X" + std::to_string(display) + "-lock"; }
 
 }  // namespace
 
 XvfbSession::XvfbSession() {
-    for (int number = kFirstDisplay; number <= kLastDisplay && !ready_; ++number) {
-        if (PathExists(SocketOf(number)) || PathExists(LockOf(number))) continue;
-        display_ = ":" + std::to_string(number);
-        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/usr/bin/Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        ready_ = WaitUntil([&] { return PathExists(SocketOf(number)) || !server_->Running(); },
-                           kServerStartTimeout) &&
-                 server_->Running();
-        if (!ready_) server_.reset();
+    // Xvfb picks a free display itself and writes its number to the given descriptor, so
+    // tests running side by side never race for one.
+    char pattern[] = "/tmp/vesk-xvfb-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return;
+    close(fd);
+    const std::string numberFile = pattern;
+    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/bin/sh", "-c",
+        "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>\"$0\"",
+        numberFile});
+    std::string number;
+    WaitUntil(
+        [&] {
+            number = ReadFile(numberFile);
+            return (!number.empty() && number.back() == '\n') || !server_->Running();
+        },
+        kServerStartTimeout);
+    unlink(numberFile.c_str());
+    if (number.empty() || number.back() != '\n' || !server_->Running()) {
+        server_.reset();
+        return;
     }
-    if (!ready_) return;
+    number.pop_back();
+    display_ = ":" + number;
+    ready_ = true;
     const char* old = std::getenv("DISPLAY");
     if (old) savedDisplay_ = old;
     setenv("DISPLAY", display_.c_str(), 1);

@@ -18,6 +18,10 @@ constexpr int kAnimationStepMs = 5;
 struct PlatformState {
     int argc = 0;
     std::unique_ptr<QApplication> app;
+
+    // Qt cannot be torn down once its own statics are gone: the orderly way out (End) releases
+    // the application first; a process leaving any other way leaves it to the kernel.
+    ~PlatformState() { (void)app.release(); }
 };
 
 PlatformState& State() {
