@@ -1,0 +1,1 @@
+"""Vesk skin artwork generator."""
