@@ -45,6 +45,9 @@ public:
         record.window = window;
         record.gadget = GadgetNumberOf(widget);
         record.code = Translate(widget, event, record);
+        if (record.code == EventLeftUp && widget->property(kPointerReleasedProperty).toBool()) {
+            RetargetToPointer(static_cast<QMouseEvent*>(event), record);
+        }
         if (record.code != EventNone) PostEvent(std::move(record));
         return false;
     }
@@ -76,6 +79,14 @@ private:
             default:
                 return EventNone;
         }
+    }
+
+    // The release of a control that let go of the pointer belongs to what is under it.
+    static void RetargetToPointer(const QMouseEvent* mouse, EventRecord& record) {
+        const QWidget* under = QApplication::widgetAt(mouse->globalPosition().toPoint());
+        record.window = under ? WindowNumberOf(under) : kNoWindow;
+        record.gadget = under ? GadgetNumberOf(under) : kNoGadget;
+        if (record.window == kNoWindow) record.code = EventNone;
     }
 
     bool FirstDelivery(const QInputEvent* event, QPointF screenPos) {

@@ -70,6 +70,12 @@ void DispatchPendingAndDiscard();
 void ClearEventQueue();
 size_t QueuedEventCount();
 
+// A control that lets go of the pointer while the left button is still held (the skin's image
+// control does once the pointer has moved beyond the drag distance) sets this property to
+// true: its release is then reported for the window and control under the pointer, and for
+// nothing when the pointer is outside the player's windows.
+inline constexpr char kPointerReleasedProperty[] = "vesk.pointerReleased";
+
 // Starts and stops turning Qt events into records (installed by InitPlatform).
 void InstallEventFilter();
 void RemoveEventFilter();
