@@ -1,0 +1,134 @@
+#pragma once
+// Our audio library: the call table the player uses for all sound, under its own names.
+//
+// Decoders: libmpg123 (MP1/MP2/MP3), libvorbisfile (Ogg Vorbis), libsndfile (WAV, AIFF,
+// AIFC) for streams; libopenmpt (XM, IT, S3M, MTM, MOD, UMX, MO3) for module music.
+// Output: SDL2 audio (device -1 or 1), or a null output that consumes sound in real time
+// (device 0).
+//
+// Error policy: no call throws. Every call sets the calling thread's error code, read with
+// BASS_ErrorGetCode (BASS_OK after a success). Failures answer 0 / FALSE, except the
+// queries on an unknown or freed handle: length, position and level answer all bits set
+// (-1), BASS_ChannelBytes2Seconds answers -1. Handles are never reused while the process
+// runs, so a stale handle is always refused and never reaches another channel.
+//
+// Units: lengths and positions are bytes of 16-bit PCM at the channel's own rate, with the
+// channel's own count of channels, counting at most two (more are mixed down to stereo).
+// Modules render at the output rate, stereo. Volume 0..100, pan -100 (left) .. 100 (right).
+//
+// Threads: every call may come from any thread; calls are serialised inside. Decoding runs
+// ahead on one worker thread into a buffer per playing channel; the output thread (SDL's
+// callback) only mixes those buffers: it never locks, allocates, logs or touches the disk.
+// A channel opened with BASS_STREAM_AUTOFREE is released by the worker at its natural end.
+// Pointers returned by BASS_ChannelGetTags stay valid until the channel is freed.
+#include <cstdint>
+
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using QWORD = uint64_t;
+using BOOL = int;
+using HSTREAM = DWORD;
+using HMUSIC = DWORD;
+using HWND = void*;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// Error codes.
+constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_MEM = 1;        // out of memory
+constexpr int BASS_ERROR_FILEOPEN = 2;   // the file could not be opened or read
+constexpr int BASS_ERROR_DRIVER = 3;     // no usable output device
+constexpr int BASS_ERROR_HANDLE = 5;     // unknown or freed handle
+constexpr int BASS_ERROR_FORMAT = 6;     // output format not supported
+constexpr int BASS_ERROR_POSITION = 7;   // position beyond the end
+constexpr int BASS_ERROR_INIT = 8;       // BASS_Init has not run
+constexpr int BASS_ERROR_ALREADY = 14;   // already initialised
+constexpr int BASS_ERROR_NOCHAN = 18;    // too many channels playing
+constexpr int BASS_ERROR_ILLPARAM = 20;  // an argument is out of range
+constexpr int BASS_ERROR_NO3D = 21;
+constexpr int BASS_ERROR_DEVICE = 23;    // no such device number
+constexpr int BASS_ERROR_NOPLAY = 24;    // the channel is not playing
+constexpr int BASS_ERROR_NOTAVAIL = 37;  // the channel has no such tag
+constexpr int BASS_ERROR_FILEFORM = 41;  // the file's format is not recognised
+constexpr int BASS_ERROR_UNKNOWN = -1;
+
+// Flags of BASS_StreamCreateFile and BASS_MusicLoad.
+constexpr DWORD BASS_SAMPLE_SOFTWARE = 0x10;     // accepted; all mixing is in software
+constexpr DWORD BASS_STREAM_PRESCAN = 0x20000;   // accepted; lengths are always exact
+constexpr DWORD BASS_MUSIC_PRESCAN = BASS_STREAM_PRESCAN;
+constexpr DWORD BASS_STREAM_AUTOFREE = 0x40000;  // free at the natural end and on stop
+constexpr DWORD BASS_MUSIC_AUTOFREE = BASS_STREAM_AUTOFREE;
+
+// Tag kinds of BASS_ChannelGetTags.
+constexpr DWORD BASS_TAG_ID3 = 0;             // the 128-byte ID3v1 block
+constexpr DWORD BASS_TAG_MUSIC_NAME = 0x10000;  // the module's name, zero-terminated
+
+// Channel types reported in BASS_CHANNELINFO::ctype.
+constexpr DWORD BASS_CTYPE_STREAM_OGG = 0x10002;
+constexpr DWORD BASS_CTYPE_STREAM_MP1 = 0x10003;
+constexpr DWORD BASS_CTYPE_STREAM_MP2 = 0x10004;
+constexpr DWORD BASS_CTYPE_STREAM_MP3 = 0x10005;
+constexpr DWORD BASS_CTYPE_STREAM_AIFF = 0x10006;
+constexpr DWORD BASS_CTYPE_STREAM_WAV = 0x40000;
+constexpr DWORD BASS_CTYPE_MUSIC_MOD = 0x20000;
+
+// Eight 32-bit words; the player zeroes them and reads `chans`.
+struct BASS_CHANNELINFO {
+    DWORD freq;     // the channel's own rate, Hz
+    DWORD chans;    // the file's channel count (before any downmix)
+    DWORD flags;    // the flags the channel was opened with
+    DWORD ctype;    // BASS_CTYPE_*
+    DWORD origres;  // bits per sample in the file, 0 when not applicable
+    DWORD plugin;   // always 0
+    DWORD sample;   // always 0
+    DWORD reserved; // always 0
+};
+static_assert(sizeof(BASS_CHANNELINFO) == 8 * sizeof(DWORD));
+
+// device: -1 or 1 the default output, 0 the null output, 2.. further SDL devices.
+// freq: output rate in Hz. flags, win and dsguid are accepted and unused.
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid);
+// Stops and frees every channel and closes the output.
+BOOL BASS_Free();
+// The error code of the calling thread's last call.
+int BASS_ErrorGetCode();
+
+// mem FALSE: `file` is a zero-terminated path (bytes, never re-encoded); offset/length
+// select a part of the file (length 0: to its end). mem TRUE: `file` points at `length`
+// bytes that must outlive the channel.
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
+                              DWORD flags);
+// As above for module music; freq 0 renders at the output rate.
+HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags,
+                      DWORD freq);
+BOOL BASS_StreamFree(HSTREAM handle);
+BOOL BASS_MusicFree(HMUSIC handle);
+
+// freq (100..100000 Hz) or volume (0..100) -1, pan (-100..100) -101: keep that value.
+BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int pan);
+// Any pointer may be null.
+BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pan);
+// Moves the given values linearly to their targets over `time` ms of playing; a new slide
+// of a value replaces its running one.
+BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time);
+
+// restart FALSE resumes where paused or stopped; an ended channel starts again from 0.
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+BOOL BASS_ChannelPause(DWORD handle);
+BOOL BASS_ChannelStop(DWORD handle);
+
+QWORD BASS_ChannelGetLength(DWORD handle);
+QWORD BASS_ChannelGetPosition(DWORD handle);
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
+float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
+BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
+const char* BASS_ChannelGetTags(DWORD handle, DWORD tags);
+// Peak of the decoded sound (before volume and pan) over the last ~20 ms heard: low word
+// left, high word right, each 0..32768. 0 while the channel is not playing.
+DWORD BASS_ChannelGetLevel(DWORD handle);

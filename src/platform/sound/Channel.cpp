@@ -1,0 +1,102 @@
+#include "platform/sound/Channel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound {
+
+namespace {
+
+constexpr size_t kDecodeChunkFrames = 4096;
+
+}  // namespace
+
+Channel::Channel(DWORD handle_, DecoderKind kind_, DWORD flags_, std::unique_ptr<Decoder> decoder)
+    : handle(handle_),
+      kind(kind_),
+      flags(flags_),
+      format(decoder->Format()),
+      lengthFrames(decoder->LengthFrames()),
+      outChannels(std::min(decoder->Format().channels, 2)),
+      name(decoder->Name()),
+      decoder_(std::move(decoder)),
+      downmix_(format.layout) {
+    mix.attributes[AttrFreq].value = mix.attributes[AttrFreq].target = format.rate;
+    mix.attributes[AttrVolume].value = mix.attributes[AttrVolume].target = 100;
+    mix.attributes[AttrPan].value = mix.attributes[AttrPan].target = 0;
+    PublishAttributes();
+}
+
+void Channel::EnsureRing(double seconds) {
+    if (ring.Allocated()) return;
+    ring.Allocate(static_cast<size_t>(std::ceil(format.rate * seconds)));
+    scratch_.assign(kDecodeChunkFrames * static_cast<size_t>(format.channels), 0);
+}
+
+void Channel::FillRing(size_t maxFrames) {
+    if (!ring.Allocated()) return;
+    while (maxFrames > 0 && !decodeEnded.load(std::memory_order_relaxed)) {
+        size_t contiguous = 0;
+        int16_t* span = ring.WriteSpan(contiguous);
+        const uint64_t left = lengthFrames - std::min(lengthFrames, decodedFrames_);
+        const size_t want = static_cast<size_t>(
+            std::min<uint64_t>({contiguous, kDecodeChunkFrames, maxFrames, left}));
+        if (left == 0) {
+            decodeEnded.store(true, std::memory_order_release);
+            return;
+        }
+        if (want == 0) return;
+        const size_t got = decoder_->Read(scratch_.data(), want);
+        if (got == 0) {
+            decodeEnded.store(true, std::memory_order_release);
+            return;
+        }
+        downmix_.ToStereo(scratch_.data(), span, got);
+        ring.CommitWrite(got);
+        decodedFrames_ += got;
+        maxFrames -= got;
+    }
+}
+
+bool Channel::SeekDecoder(uint64_t frame) {
+    ring.Reset();
+    const bool ok = frame >= lengthFrames || decoder_->Seek(frame);
+    decodedFrames_ = frame;
+    decodeEnded.store(frame >= lengthFrames || !ok, std::memory_order_release);
+    return ok;
+}
+
+void Channel::ResetMix(uint64_t frame) {
+    mix.primed = false;
+    mix.phase = 0;
+    position.store(frame, std::memory_order_relaxed);
+    ended.store(false, std::memory_order_relaxed);
+    for (auto& level : levels) level.store(0, std::memory_order_relaxed);
+}
+
+void Channel::ApplyRequests(int outputRate) {
+    for (int a = 0; a < kAttributeCount; ++a) {
+        const AttributeRequest request =
+            AttributeRequest::Unpack(requests[a].load(std::memory_order_acquire));
+        AttributeState& state = mix.attributes[a];
+        if (request.generation == state.seenGeneration) continue;
+        state.seenGeneration = request.generation;
+        state.target = request.target;
+        const auto frames = static_cast<int64_t>(
+            std::llround(static_cast<double>(request.durationMs) * outputRate / 1000.0));
+        if (frames <= 0) {
+            state.value = state.target;
+            state.remaining = 0;
+        } else {
+            state.step = (state.target - state.value) / static_cast<double>(frames);
+            state.remaining = frames;
+        }
+    }
+}
+
+void Channel::PublishAttributes() {
+    for (int a = 0; a < kAttributeCount; ++a)
+        published[a].store(static_cast<float>(mix.attributes[a].value), std::memory_order_relaxed);
+}
+
+}  // namespace sound

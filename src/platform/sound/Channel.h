@@ -1,0 +1,139 @@
+#pragma once
+// One open stream or module and everything needed to play it.
+//
+// Ownership of the parts, by thread:
+// - decode side (decoder, downmix, `decodedFrames`, the ring's producer end): whoever
+//   holds `decodeMutex` (the decode worker, or an API call that seeks or prefills);
+// - mix side (`mix`, the ring's consumer end, attribute state): the mixer while the channel
+//   is attached to it, otherwise the API call holding the library's lock. Hand-over
+//   happens only in Mixer::Attach and Mixer::Detach;
+// - the rest is fixed when the channel is opened.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/sound/Bass.h"
+#include "platform/sound/Decoder.h"
+#include "platform/sound/Downmix.h"
+#include "platform/sound/FrameRing.h"
+
+namespace sound {
+
+enum class ChannelState : int { Stopped, Playing, Paused };
+
+enum Attribute : int { AttrFreq = 0, AttrVolume = 1, AttrPan = 2, kAttributeCount = 3 };
+
+constexpr size_t kId3v1Bytes = 128;
+
+// A set or slide of one attribute, packed into one word so the API thread can hand it to
+// the mixer without a lock: 20 bits generation, 24 bits duration in ms, 20 bits target.
+struct AttributeRequest {
+    static constexpr int kTargetOffset = 1000;  // pan goes down to -100
+    static constexpr uint64_t kMaxDurationMs = (1u << 24) - 1;
+    uint32_t generation = 0;
+    uint32_t durationMs = 0;
+    int target = 0;
+
+    uint64_t Pack() const {
+        return (uint64_t{generation & 0xFFFFF} << 44) |
+               (uint64_t{durationMs & 0xFFFFFF} << 20) |
+               (static_cast<uint64_t>(target + kTargetOffset) & 0xFFFFF);
+    }
+    static AttributeRequest Unpack(uint64_t word) {
+        return {static_cast<uint32_t>(word >> 44), static_cast<uint32_t>((word >> 20) & 0xFFFFFF),
+                static_cast<int>(word & 0xFFFFF) - kTargetOffset};
+    }
+};
+
+// Value of one attribute as the mix side moves it.
+struct AttributeState {
+    double value = 0;
+    double step = 0;        // change per output frame
+    int64_t remaining = 0;  // output frames left in the running slide
+    uint32_t seenGeneration = 0;
+
+    // Moves `frames` output frames on and returns the value reached.
+    double Advance(int64_t frames) {
+        if (remaining <= 0) return value;
+        const int64_t n = std::min(frames, remaining);
+        value += step * static_cast<double>(n);
+        remaining -= n;
+        if (remaining == 0) value = target;
+        return value;
+    }
+    double target = 0;
+};
+
+constexpr int kLevelSlots = 4;
+
+struct MixState {
+    std::array<AttributeState, kAttributeCount> attributes{};
+    // Resampler: output time sits `phase` frames after `previous`; `current` follows it.
+    bool primed = false;
+    double phase = 0;
+    std::array<int16_t, 2> previous{};
+    std::array<int16_t, 2> current{};
+    int levelSlot = 0;
+};
+
+class Channel {
+public:
+    Channel(DWORD handle, DecoderKind kind, DWORD flags, std::unique_ptr<Decoder> decoder);
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // Fixed at opening.
+    const DWORD handle;
+    const DecoderKind kind;
+    const DWORD flags;
+    const DecodedFormat format;
+    const uint64_t lengthFrames;
+    const int outChannels;  // 1 or 2: what lengths and positions count
+    std::array<char, kId3v1Bytes + 1> id3{};  // zero-terminated copy of the tag
+    bool hasId3 = false;
+    std::string name;
+
+    uint64_t BytesPerFrame() const { return static_cast<uint64_t>(outChannels) * 2; }
+
+    // Decode side.
+    std::mutex decodeMutex;
+    std::atomic<bool> decodeEnded{false};
+    // Decodes ahead into the ring, at most `maxFrames` frames. Caller holds decodeMutex.
+    void FillRing(size_t maxFrames);
+    // Empties the ring and puts the decoder at `frame`. Caller holds decodeMutex and owns
+    // the mix side.
+    bool SeekDecoder(uint64_t frame);
+    // Sizes the ring on first use. Caller holds decodeMutex and owns the mix side.
+    void EnsureRing(double seconds);
+
+    FrameRing ring;
+
+    // Mix side.
+    MixState mix;
+    std::atomic<uint64_t> position{0};  // frames heard
+    std::atomic<bool> ended{false};     // heard to the end
+    std::array<std::atomic<uint32_t>, kLevelSlots> levels{};  // left | right << 16
+    std::array<std::atomic<float>, kAttributeCount> published{};  // attribute values now
+    std::array<std::atomic<uint64_t>, kAttributeCount> requests{};
+    // Applies requests not seen yet. Caller owns the mix side.
+    void ApplyRequests(int outputRate);
+    void PublishAttributes();
+    // Resets the mix side to `frame`. Caller owns the mix side.
+    void ResetMix(uint64_t frame);
+
+    std::atomic<ChannelState> state{ChannelState::Stopped};
+    // Last attribute request generation handed out (API side, under the library lock).
+    uint32_t requestGeneration = 0;
+
+private:
+    std::unique_ptr<Decoder> decoder_;
+    Downmix downmix_;
+    std::vector<int16_t> scratch_;
+    uint64_t decodedFrames_ = 0;
+};
+
+}  // namespace sound

@@ -1,0 +1,205 @@
+#include "platform/sound/Engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sound {
+
+namespace {
+
+// Decoded sound kept ahead of the mixer per playing channel: bounds the memory of a stream
+// whatever its length, and rides out a busy machine.
+constexpr double kRingSeconds = 0.5;
+// Decoded before a start or a seek is heard, so the first blocks never starve.
+constexpr double kPrefillSeconds = 0.1;
+constexpr int kStarvedWaitMs = 50;
+
+// Handles count up for the life of the process and are never handed out twice.
+std::atomic<uint32_t> gNextHandle{1};
+
+DWORD NewHandle() {
+    uint32_t handle = gNextHandle.load();
+    do {
+        if (handle == 0 || handle == 0xFFFFFFFFu) return 0;
+    } while (!gNextHandle.compare_exchange_weak(handle, handle + 1));
+    return handle;
+}
+
+size_t PrefillFrames(const Channel& channel) {
+    return static_cast<size_t>(channel.format.rate * kPrefillSeconds);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
+                                       std::function<void(DWORD)> onEnded, int& error) {
+    std::unique_ptr<Engine> engine(new Engine(rate));
+    engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded));
+    DecodeWorker* worker = engine->worker_.get();
+    if (kind == OutputKind::Sdl) {
+        OutputError outputError = OutputError::None;
+        engine->output_ = OpenSdlOutput(device, rate, engine->mixer_, outputError);
+        if (!engine->output_) {
+            error = outputError == OutputError::Device ? BASS_ERROR_DEVICE : BASS_ERROR_DRIVER;
+            return nullptr;
+        }
+    } else {
+        const NullPace pace =
+            kind == OutputKind::NullUnpaced ? NullPace::Unpaced : NullPace::RealTime;
+        engine->output_ = OpenNullOutput(rate, pace, engine->mixer_,
+                                         [worker] { worker->RunPassAndWait(kStarvedWaitMs); });
+    }
+    engine->output_->Start();
+    error = BASS_OK;
+    return engine;
+}
+
+Engine::~Engine() {
+    output_->Stop();
+    worker_.reset();
+    channels_.clear();
+}
+
+DWORD Engine::AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder> decoder,
+                         const char* id3, int& error) {
+    const DWORD handle = NewHandle();
+    if (handle == 0) {
+        error = BASS_ERROR_MEM;
+        return 0;
+    }
+    auto channel = std::make_shared<Channel>(handle, kind, flags, std::move(decoder));
+    if (id3) {
+        std::memcpy(channel->id3.data(), id3, kId3v1Bytes);
+        channel->hasId3 = true;
+    }
+    channels_.emplace(handle, std::move(channel));
+    error = BASS_OK;
+    return handle;
+}
+
+std::shared_ptr<Channel> Engine::Find(DWORD handle) const {
+    const auto it = channels_.find(handle);
+    return it == channels_.end() ? nullptr : it->second;
+}
+
+void Engine::Unplug(const std::shared_ptr<Channel>& channel) {
+    mixer_.Detach(channel.get());
+    worker_->Remove(channel.get());
+    channel->state.store(ChannelState::Stopped);
+}
+
+void Engine::Release(const std::shared_ptr<Channel>& channel) {
+    Unplug(channel);
+    channels_.erase(channel->handle);
+}
+
+bool Engine::Free(DWORD handle, DecoderKind kind, int& error) {
+    auto channel = Find(handle);
+    if (!channel || channel->kind != kind) {
+        error = BASS_ERROR_HANDLE;
+        return false;
+    }
+    Release(channel);
+    return true;
+}
+
+bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& error) {
+    const ChannelState state = channel->state.load();
+    if (state == ChannelState::Playing && !restart) return true;
+    if (state == ChannelState::Playing) mixer_.Detach(channel.get());
+    {
+        std::lock_guard lock(channel->decodeMutex);
+        channel->EnsureRing(kRingSeconds);
+        if (restart || channel->ended.load()) {
+            channel->SeekDecoder(0);
+            channel->ResetMix(0);
+        }
+        channel->FillRing(PrefillFrames(*channel));
+    }
+    channel->ApplyRequests(Rate());
+    channel->PublishAttributes();
+    worker_->Add(channel);
+    if (!mixer_.Attach(channel.get())) {
+        worker_->Remove(channel.get());
+        channel->state.store(ChannelState::Stopped);
+        error = BASS_ERROR_NOCHAN;
+        return false;
+    }
+    channel->state.store(ChannelState::Playing);
+    return true;
+}
+
+bool Engine::Pause(const std::shared_ptr<Channel>& channel, int& error) {
+    if (channel->state.load() != ChannelState::Playing) {
+        error = BASS_ERROR_NOPLAY;
+        return false;
+    }
+    mixer_.Detach(channel.get());
+    channel->state.store(ChannelState::Paused);
+    return true;
+}
+
+void Engine::Stop(const std::shared_ptr<Channel>& channel) {
+    if (channel->flags & BASS_STREAM_AUTOFREE)
+        Release(channel);
+    else
+        Unplug(channel);
+}
+
+bool Engine::SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame, int& error) {
+    if (frame > channel->lengthFrames) {
+        error = BASS_ERROR_POSITION;
+        return false;
+    }
+    const bool wasPlaying = mixer_.Detach(channel.get());
+    bool ok = false;
+    {
+        std::lock_guard lock(channel->decodeMutex);
+        ok = channel->SeekDecoder(frame);
+        channel->ResetMix(frame);
+        channel->FillRing(PrefillFrames(*channel));
+    }
+    if (wasPlaying) mixer_.Attach(channel.get());
+    if (!ok) error = BASS_ERROR_POSITION;
+    return ok;
+}
+
+void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t durationMs) {
+    channel.requestGeneration = (channel.requestGeneration + 1) & 0xFFFFF;
+    if (channel.requestGeneration == 0) channel.requestGeneration = 1;
+    const AttributeRequest request{channel.requestGeneration,
+                                   std::min<uint32_t>(durationMs, AttributeRequest::kMaxDurationMs),
+                                   target};
+    channel.requests[attribute].store(request.Pack(), std::memory_order_release);
+    // Not attached: the mix side is ours, so the request takes effect now.
+    if (channel.state.load() != ChannelState::Playing) {
+        channel.ApplyRequests(Rate());
+        channel.PublishAttributes();
+    }
+}
+
+DWORD Engine::Level(const Channel& channel) const {
+    if (channel.state.load() != ChannelState::Playing) return 0;
+    uint32_t left = 0, right = 0;
+    for (const auto& slot : channel.levels) {
+        const uint32_t level = slot.load(std::memory_order_relaxed);
+        left = std::max(left, level & 0xFFFF);
+        right = std::max(right, level >> 16);
+    }
+    return left | (right << 16);
+}
+
+void Engine::HandleNaturalEnd(DWORD handle) {
+    auto channel = Find(handle);
+    if (!channel || !channel->ended.load()) return;
+    if (channel->state.load() != ChannelState::Playing) {
+        worker_->Remove(channel.get());
+        return;
+    }
+    if (channel->flags & BASS_STREAM_AUTOFREE)
+        Release(channel);
+    else
+        Unplug(channel);
+}
+
+}  // namespace sound

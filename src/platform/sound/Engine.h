@@ -1,0 +1,56 @@
+#pragma once
+// The library's state between BASS_Init and BASS_Free: output, mixer, decode worker and the
+// table of open channels. Not thread-safe by itself: Bass.cpp calls it under one lock.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/sound/Bass.h"
+#include "platform/sound/Channel.h"
+#include "platform/sound/DecodeWorker.h"
+#include "platform/sound/Mixer.h"
+#include "platform/sound/Output.h"
+#include "platform/sound/Source.h"
+
+namespace sound {
+
+enum class OutputKind { Sdl, NullRealTime, NullUnpaced };
+
+class Engine {
+public:
+    // error: a BASS_ERROR_* code when the result is null.
+    static std::unique_ptr<Engine> Create(OutputKind kind, int device, int rate,
+                                          std::function<void(DWORD)> onEnded, int& error);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    int Rate() const { return mixer_.OutputRate(); }
+
+    // Registers a channel for an opened decoder; 0 and `error` when handles ran out.
+    DWORD AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder> decoder,
+                     const char* id3, int& error);
+    std::shared_ptr<Channel> Find(DWORD handle) const;
+
+    bool Free(DWORD handle, DecoderKind kind, int& error);
+    bool Play(const std::shared_ptr<Channel>& channel, bool restart, int& error);
+    bool Pause(const std::shared_ptr<Channel>& channel, int& error);
+    void Stop(const std::shared_ptr<Channel>& channel);
+    bool SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame, int& error);
+    void Request(Channel& channel, Attribute attribute, int target, uint32_t durationMs);
+    DWORD Level(const Channel& channel) const;
+    // Called (under the library lock) when the worker reports a channel heard to its end.
+    void HandleNaturalEnd(DWORD handle);
+
+private:
+    explicit Engine(int rate) : mixer_(rate) {}
+    void Release(const std::shared_ptr<Channel>& channel);
+    void Unplug(const std::shared_ptr<Channel>& channel);
+
+    Mixer mixer_;
+    std::unordered_map<DWORD, std::shared_ptr<Channel>> channels_;
+    std::unique_ptr<DecodeWorker> worker_;
+    std::unique_ptr<Output> output_;
+};
+
+}  // namespace sound

@@ -1,0 +1,106 @@
+// Module music (MOD, S3M, XM, IT, MTM, UMX, MO3 and the rest libopenmpt knows) through
+// libopenmpt's C interface, which reports errors as values and never throws.
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/sound/Bass.h"
+#include "platform/sound/Decoder.h"
+
+namespace sound {
+
+namespace {
+
+// Larger files are refused rather than read whole into memory.
+constexpr uint64_t kMaxModuleBytes = 256ull * 1024 * 1024;
+// How far before a seek target we restart when the player lands after it (module seeks
+// land on row starts).
+constexpr double kSeekBackoffSeconds = 0.5;
+constexpr int kSeekBackoffTries = 8;
+constexpr size_t kDiscardFrames = 1024;
+
+struct ModuleDeleter {
+    void operator()(openmpt_module* module) const { openmpt_module_destroy(module); }
+};
+
+class OpenmptDecoder final : public Decoder {
+public:
+    bool Open(Source& source, int renderRate) {
+        const uint64_t size = source.Size();
+        if (size == 0 || size > kMaxModuleBytes) return false;
+        data_.resize(static_cast<size_t>(size));
+        if (source.ReadAt(0, data_.data(), data_.size()) != data_.size()) return false;
+        const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+        module_.reset(openmpt_module_create_from_memory2(
+            data_.data(), data_.size(), openmpt_log_func_silent, nullptr,
+            openmpt_error_func_ignore, nullptr, nullptr, nullptr, ctls));
+        // The module keeps its own copy of what it needs.
+        std::vector<char>().swap(data_);
+        if (!module_) return false;
+        const double seconds = openmpt_module_get_duration_seconds(module_.get());
+        if (!(seconds > 0) || !std::isfinite(seconds)) return false;
+        format_.rate = renderRate;
+        format_.channels = 2;
+        format_.ctype = BASS_CTYPE_MUSIC_MOD;
+        format_.layout = {Speaker::Left, Speaker::Right};
+        lengthFrames_ = static_cast<uint64_t>(std::llround(seconds * renderRate));
+        const char* title = openmpt_module_get_metadata(module_.get(), "title");
+        if (title) {
+            name_ = title;
+            openmpt_free_string(title);
+        }
+        return lengthFrames_ > 0;
+    }
+
+    size_t Read(int16_t* out, size_t frames) override {
+        return openmpt_module_read_interleaved_stereo(module_.get(), format_.rate, frames, out);
+    }
+
+    bool Seek(uint64_t frame) override {
+        const double target = static_cast<double>(frame) / format_.rate;
+        double landed = openmpt_module_set_position_seconds(module_.get(), target);
+        for (int i = 1; landed > target && i <= kSeekBackoffTries; ++i)
+            landed = openmpt_module_set_position_seconds(
+                module_.get(), std::max(0.0, target - kSeekBackoffSeconds * i));
+        if (landed > target) landed = openmpt_module_set_position_seconds(module_.get(), 0.0);
+        // Render forward from the row start to the exact frame.
+        auto at = static_cast<uint64_t>(std::llround(landed * format_.rate));
+        int16_t scratch[kDiscardFrames * 2];
+        while (at < frame) {
+            const size_t step = static_cast<size_t>(std::min<uint64_t>(kDiscardFrames, frame - at));
+            const size_t got = Read(scratch, step);
+            if (got == 0) break;
+            at += got;
+        }
+        return true;
+    }
+
+    std::string Name() const override { return name_; }
+
+private:
+    std::vector<char> data_;
+    std::unique_ptr<openmpt_module, ModuleDeleter> module_;
+    std::string name_;
+};
+
+}  // namespace
+
+bool SniffModule(Source& source) {
+    std::vector<char> head(openmpt_probe_file_header_get_recommended_size());
+    const size_t got = source.ReadAt(0, head.data(), head.size());
+    if (got == 0) return false;
+    const int result = openmpt_probe_file_header(
+        OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, head.data(), got, source.Size(),
+        openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr, nullptr);
+    return result == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
+}
+
+std::unique_ptr<Decoder> CreateOpenmptDecoder(std::unique_ptr<Source> source, int renderRate) {
+    auto decoder = std::make_unique<OpenmptDecoder>();
+    if (!decoder->Open(*source, renderRate)) return nullptr;
+    return decoder;
+}
+
+}  // namespace sound

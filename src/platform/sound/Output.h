@@ -1,0 +1,40 @@
+#pragma once
+// The output driver contract. A driver owns one thread (its own, or the audio system's)
+// that calls the render function for each block of stereo 16-bit frames at Rate(). The
+// render function is wait-free (Mixer::Mix); drivers call it from Start() until Stop()
+// returns, never after. Opening, starting and stopping happen on API threads.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace sound {
+
+class Mixer;
+
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual int Rate() const = 0;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+};
+
+enum class OutputError { None, Driver, Device };
+
+// SDL2 audio. device: -1 or 1 the default device, n >= 2 SDL's device n - 2.
+// SDL_AUDIODRIVER picks the driver ("dummy" consumes in real time without a sound card,
+// "disk" writes what is heard to SDL_DISKAUDIOFILE).
+std::unique_ptr<Output> OpenSdlOutput(int device, int rate, Mixer& mixer, OutputError& error);
+
+enum class NullPace {
+    RealTime,  // consumes like a sound card would
+    Unpaced,   // as fast as decoding allows (benchmarks)
+};
+
+// Simulates an ideal device. `waitForDecoder` runs, on the output's own thread, when an
+// unpaced output finds a channel starved.
+std::unique_ptr<Output> OpenNullOutput(int rate, NullPace pace, Mixer& mixer,
+                                       std::function<void()> waitForDecoder);
+
+}  // namespace sound

@@ -1,0 +1,96 @@
+// The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
+#include <SDL2/SDL.h>
+
+#include "platform/sound/Mixer.h"
+#include "platform/sound/Output.h"
+
+namespace sound {
+
+namespace {
+
+// 1024 frames, about 23 ms at 44.1 kHz: what is heard trails the mixer by about this much.
+constexpr Uint16 kDeviceBufferFrames = 1024;
+
+class SdlAudioSystem {
+public:
+    SdlAudioSystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    ~SdlAudioSystem() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SdlAudioSystem(const SdlAudioSystem&) = delete;
+    SdlAudioSystem& operator=(const SdlAudioSystem&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+class SdlOutput final : public Output {
+public:
+    SdlOutput(std::unique_ptr<SdlAudioSystem> system, Mixer& mixer)
+        : system_(std::move(system)), mixer_(mixer) {}
+    ~SdlOutput() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+    }
+
+    bool Open(const char* name, int rate) {
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kDeviceBufferFrames;
+        want.callback = Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        rate_ = rate;
+        return device_ != 0;
+    }
+
+    int Rate() const override { return rate_; }
+    void Start() override { SDL_PauseAudioDevice(device_, 0); }
+    void Stop() override {
+        // Closing joins SDL's audio thread: no callback runs after this.
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+private:
+    static void Callback(void* user, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlOutput*>(user);
+        self->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4);
+    }
+
+    std::unique_ptr<SdlAudioSystem> system_;
+    Mixer& mixer_;
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenSdlOutput(int device, int rate, Mixer& mixer, OutputError& error) {
+    error = OutputError::None;
+    auto system = std::make_unique<SdlAudioSystem>();
+    if (!system->Ok()) {
+        error = OutputError::Driver;
+        return nullptr;
+    }
+    const char* name = nullptr;
+    if (device >= 2) {
+        if (device - 2 >= SDL_GetNumAudioDevices(0)) {
+            error = OutputError::Device;
+            return nullptr;
+        }
+        name = SDL_GetAudioDeviceName(device - 2, 0);
+    }
+    auto output = std::make_unique<SdlOutput>(std::move(system), mixer);
+    if (!output->Open(name, rate)) {
+        error = OutputError::Driver;
+        return nullptr;
+    }
+    return output;
+}
+
+}  // namespace sound
