@@ -1,0 +1,113 @@
+#include "playlist/BFF.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct ListedEntry {
+    std::string name;
+    unsigned char type;  // d_type
+};
+
+// The folder's entries in the order the file system gives them, "." and ".." left out. The
+// folder is closed again before any of them is handled, so a deep walk holds one descriptor.
+bool ListFolder(const std::string& path, std::vector<ListedEntry>& entries) {
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        entries.push_back({std::string(name), entry->d_type});
+    }
+    return true;
+}
+
+// Whether an entry is a folder, following symbolic links; its identity when it is one.
+bool IsFolder(const std::string& path, unsigned char type, FolderId& id) {
+    if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    id = {info.st_dev, info.st_ino};
+    return true;
+}
+
+class FolderWalk {
+public:
+    FolderWalk(int recurse, const std::function<void(const std::string&)>& onFile)
+        : recurse_(recurse), onFile_(onFile) {}
+
+    void Walk(const std::string& path) {
+        std::vector<ListedEntry> entries;
+        if (!ListFolder(path, entries)) return;
+        for (const ListedEntry& entry : entries) {
+            std::string full = JoinScanPath(path, entry.name);
+            FolderId id{};
+            if (!IsFolder(full, entry.type, id)) {
+                onFile_(full);
+            } else if (recurse_ == 1 && !IsBeingWalked(id)) {
+                open_.push_back(id);
+                Walk(full);
+                open_.pop_back();
+            }
+        }
+    }
+
+    void Start(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) open_.push_back({info.st_dev, info.st_ino});
+        Walk(path);
+    }
+
+private:
+    bool IsBeingWalked(const FolderId& id) const {
+        for (const FolderId& open : open_) {
+            if (open == id) return true;
+        }
+        return false;
+    }
+
+    int recurse_;
+    const std::function<void(const std::string&)>& onFile_;
+    std::vector<FolderId> open_;  // the folders from the start down to the current one
+};
+
+}  // namespace
+
+std::string JoinScanPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += name;
+    std::string collapsed;
+    collapsed.reserve(joined.size());
+    for (size_t i = 0; i < joined.size(); ++i) {
+        if (i >= 2 && joined[i] == '/' && collapsed.back() == '/') continue;
+        collapsed += joined[i];
+    }
+    return collapsed;
+}
+
+void WalkFolder(const std::string& path, int recurse,
+                const std::function<void(const std::string&)>& onFile) {
+    FolderWalk(recurse, onFile).Start(path);
+}
+
+void ScanFolder(const std::string& path, int recurse) {
+    WalkFolder(path, recurse, AddFileToPlaylist);
+}

@@ -1,0 +1,67 @@
+#include "playlist/PlaylistFiles.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/RuntimeVars.h"
+#include "playlist/PlaylistModel.h"
+#include "playlist/PlsFile.h"
+
+namespace {
+
+constexpr size_t kReadChunkBytes = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void AddIfExists(const std::string& path) {
+    if (FileExists(path)) AddFileToPlaylist(path);
+}
+
+}  // namespace
+
+bool ReadM3uLines(const std::string& path,
+                  const std::function<void(const std::string&)>& onLine) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
+    if (!file) return false;
+    std::string line;
+    bool tooLong = false;
+    bool afterCr = false;  // an LF right after a CR ends no further line
+    std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kReadChunkBytes);
+    size_t got;
+    while ((got = std::fread(chunk.get(), 1, kReadChunkBytes, file.get())) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            const char c = chunk[i];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n' || c == '\0') {
+                if (!tooLong) onLine(line);
+                line.clear();
+                tooLong = false;
+            } else if (!tooLong) {
+                if (line.size() < kMaxM3uLineBytes) {
+                    line.push_back(c);
+                } else {
+                    tooLong = true;
+                    line.clear();
+                }
+            }
+        }
+    }
+    if (!line.empty() && !tooLong) onLine(line);
+    return true;
+}
+
+void ReadPlsPlaylist(const std::string& path) {
+    Playlist.Clear();
+    for (const std::string& file : ReadPlsFileList(path)) AddIfExists(file);
+}
+
+void ReadM3uPlaylist(const std::string& path) {
+    Playlist.Clear();
+    ReadM3uLines(path, AddIfExists);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The playlist: its entries in insertion order, the operations that add and probe files, and
+// the rebuilding of the playlist rows (PlaylistRows.h) from the entries.
+//
+// Threads: GUI thread only. The save writer never touches this list: it works on a snapshot
+// (Threads.h). Errors: none reported; files that cannot be added are skipped silently.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/LinkedListSort.h"
+
+struct PlaylistEntry {
+    std::string Path;    // as given; unique in the list (byte for byte)
+    std::string Title;   // shown in the row; empty: the file-name part of Path is shown
+    std::string Length;  // "0:MM:SS" (audio), "H:MM:SS" (video), "***" = unplayable
+    int32_t Kind = 0;    // 0 audio, 1 video
+    int32_t ByteLength = 0;  // written by the playback controller
+};
+
+using PlaylistList = CursorList<PlaylistEntry>;
+
+// The player's one playlist.
+extern PlaylistList Playlist;
+
+// Length text that marks an entry as unplayable; RefreshPlaylistView removes such entries.
+inline constexpr std::string_view kUnplayableLength = "***";
+
+// Start-up: the empty playlist and empty rows.
+void CreatePlaylist();
+
+// 1 when an entry's Path equals `path` byte for byte. Walks from the start: the cursor ends on
+// the entry found, or on the last entry.
+int IsInPlaylist(const std::string& path);
+
+// Adds one media file when its type is known and it is not in the list yet; probes it and
+// rebuilds the rows. A file that cannot be probed is not kept.
+void AddFileToPlaylist(const std::string& path);
+
+// Probes an audio file and fills Title, Length and Kind of the current entry.
+void FillAudioEntry(const std::string& path);
+
+// Deletes the entries marked unplayable, empties the rows and runs FillPlaylistRows.
+void RefreshPlaylistView();
+
+// Appends one row per entry, in list order, to the (emptied) rows, then lets pending window
+// events be dispatched once. Leaves the cursor on the last entry.
+void FillPlaylistRows();
+
+// "07 Song [0:03:45]": `number` padded with "0" to the digits of `count`, the name, the length.
+std::string PlaylistRowText(int number, int count, std::string_view name,
+                            std::string_view length);
+
+// The name a row shows for an entry: Title, or the file-name part of Path when Title is empty.
+std::string PlaylistRowName(const PlaylistEntry& entry);

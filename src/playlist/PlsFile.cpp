@@ -1,0 +1,233 @@
+#include "playlist/PlsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "playlist/IniFile.h"
+
+namespace {
+
+constexpr std::string_view kGroup = "playlist";
+constexpr size_t kWriteChunkBytes = 64 * 1024;
+
+// A temporary file that is removed unless it was renamed into place.
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) {
+        const size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        path_ = folder + "." + base + ".XXXXXX";
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd_ < 0) path_.clear();
+    }
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool Ok() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+
+    // Closes the file and renames it over `target`; false when either fails.
+    bool CommitAs(const std::string& target) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return false;
+        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+// The process's file creation mask, read without changing it (umask() would race with other
+// threads creating files).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// A symbolic link is written through, as a plain write to it would be.
+std::string ResolveTarget(const std::string& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(file.c_str(), nullptr),
+                                                         &std::free);
+        if (real) return real.get();
+    }
+    return file;
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string WithoutLineBreaks(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+std::string PathAsWritten(const std::string& path, const std::string& appFolder) {
+    if (path.size() >= 2 && path[0] == '.' && (path[1] == '/' || path[1] == '\\')) {
+        return appFolder + path.substr(2);
+    }
+    return path;
+}
+
+// The playlist's pairs in the order they are written; fills `result` with what was skipped.
+std::vector<std::pair<std::string, std::string>> PairsOf(const PlaylistSnapshot& entries,
+                                                         const std::string& appFolder,
+                                                         PlsSaveResult& result) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(entries.size() * 3 + 1);
+    pairs.emplace_back("numberofentries", "");
+    int n = 0;
+    for (const SavedEntry& entry : entries) {
+        if (HasLineBreak(entry.Path)) {
+            result.skippedPaths.push_back(entry.Path);
+            continue;
+        }
+        ++n;
+        const std::string number = std::to_string(n);
+        pairs.emplace_back("file" + number, PathAsWritten(entry.Path, appFolder));
+        pairs.emplace_back("title" + number, WithoutLineBreaks(entry.Title));
+        pairs.emplace_back("length" + number, WithoutLineBreaks(entry.Length));
+    }
+    pairs.front().second = std::to_string(n);
+    result.written = n;
+    return pairs;
+}
+
+bool WriteAll(int fd, std::string_view bytes, const std::stop_token& stop) {
+    while (!bytes.empty()) {
+        if (stop.stop_requested()) return false;
+        const size_t chunk = std::min(bytes.size(), kWriteChunkBytes);
+        const ssize_t done = ::write(fd, bytes.data(), chunk);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t ParsePlsInteger(std::string_view text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) {
+            value = static_cast<int64_t>(INT32_MAX) + 1;  // saturates; digits may go on
+        }
+    }
+    if (negative) return value > INT32_MAX ? INT32_MIN : static_cast<int32_t>(-value);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+std::vector<std::string> ReadPlsFileList(const std::string& path) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return {};
+    const auto values = IniFile::Parse(*bytes).GroupValues(kGroup);
+    auto count = values.find("numberofentries");
+    const int32_t n = count == values.end() ? 0 : ParsePlsInteger(count->second);
+    if (n <= 0) return {};
+    // Only the keys present can name a file, so a huge count costs nothing extra.
+    std::map<int32_t, std::string> files;
+    for (const auto& [key, value] : values) {
+        if (key.size() < 5 || key.compare(0, 4, "file") != 0) continue;
+        std::string_view digits = std::string_view(key).substr(4);
+        if (digits.front() == '0' || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        const int64_t index = std::stoll(std::string(digits));
+        if (index > n) continue;
+        files.emplace(static_cast<int32_t>(index), value.substr(0, value.find('\0')));
+    }
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (auto& [index, file] : files) paths.push_back(std::move(file));
+    return paths;
+}
+
+PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& entries,
+                               const std::string& appFolder, std::stop_token stop) {
+    PlsSaveResult result;
+    const std::string target = ResolveTarget(file);
+    mode_t mode = 0666 & ~CurrentUmask();
+    std::string existing;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        // A file nobody may write stays as it is, even for a user whom the system would let.
+        if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 ||
+            ::access(target.c_str(), W_OK) != 0) {
+            return result;
+        }
+        std::optional<std::string> bytes = ReadWholeFile(target);
+        if (!bytes) return result;  // its other lines would be lost
+        existing = std::move(*bytes);
+        mode = info.st_mode & 07777;
+    }
+
+    IniFile ini = IniFile::Parse(existing);
+    ini.SetGroupValues(kGroup, PairsOf(entries, appFolder, result));
+    const std::string text = ini.Serialize();
+
+    TempFile temp(target);
+    if (!temp.Ok()) return result;
+    if (!WriteAll(temp.Fd(), text, stop) || ::fchmod(temp.Fd(), mode) != 0 ||
+        ::fsync(temp.Fd()) != 0) {
+        result.outcome = stop.stop_requested() ? PlsSaveResult::Outcome::Abandoned
+                                               : PlsSaveResult::Outcome::Failed;
+        return result;
+    }
+    if (stop.stop_requested()) {
+        result.outcome = PlsSaveResult::Outcome::Abandoned;
+        return result;
+    }
+    result.outcome = temp.CommitAs(target) ? PlsSaveResult::Outcome::Written
+                                           : PlsSaveResult::Outcome::Failed;
+    return result;
+}

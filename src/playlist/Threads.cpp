@@ -1,0 +1,72 @@
+#include "playlist/Threads.h"
+
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "core/RuntimeVars.h"
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+// One save at a time. The thread is declared last so that it is joined (abandoning its save)
+// before the state it reports into goes away at exit.
+struct SaveThreadState {
+    std::mutex mutex;
+    std::optional<PlsSaveResult> finished;
+    std::jthread thread;
+
+    ~SaveThreadState() {
+        if (thread.joinable()) {
+            thread.request_stop();
+            thread.join();
+        }
+    }
+};
+
+SaveThreadState& SaveThread() {
+    static SaveThreadState state;
+    return state;
+}
+
+}  // namespace
+
+PlaylistSnapshot TakePlaylistSnapshot() {
+    PlaylistSnapshot snapshot;
+    snapshot.reserve(static_cast<size_t>(Playlist.Count()));
+    for (const PlaylistEntry& entry : Playlist) {
+        snapshot.push_back({entry.Path, entry.Title, entry.Length});
+    }
+    return snapshot;
+}
+
+void AbandonPlaylistSave() {
+    SaveThreadState& state = SaveThread();
+    if (!state.thread.joinable()) return;
+    state.thread.request_stop();
+    state.thread.join();
+}
+
+void WaitForPlaylistSave() {
+    SaveThreadState& state = SaveThread();
+    if (state.thread.joinable()) state.thread.join();
+}
+
+void StartPlaylistSave(const std::string& file) {
+    AbandonPlaylistSave();
+    SaveThreadState& state = SaveThread();
+    state.thread = std::jthread([snapshot = TakePlaylistSnapshot(), file,
+                                 appFolder = Runtime.AppFolder](std::stop_token stop) {
+        PlsSaveResult result = WritePlsPlaylist(file, snapshot, appFolder, stop);
+        if (result.outcome == PlsSaveResult::Outcome::Abandoned) return;
+        SaveThreadState& done = SaveThread();
+        std::lock_guard lock(done.mutex);
+        done.finished = std::move(result);
+    });
+}
+
+std::optional<PlsSaveResult> TakeFinishedPlaylistSave() {
+    SaveThreadState& state = SaveThread();
+    std::lock_guard lock(state.mutex);
+    return std::exchange(state.finished, std::nullopt);
+}
