@@ -6,6 +6,7 @@
 //
 // Threads: GUI thread only. Errors: none; the tables are filled by LoadSkinLayout and live
 // for the whole run. Some rows also carry run-time state written by the windows code.
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,9 @@ using SkinTable = std::array<Row, kTableRows>;
 
 // The platform's colour reference: red in the low byte.
 constexpr int Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+inline QColor ColourFromRef(int ref) {
+    return QColor(ref & 0xff, (ref >> 8) & 0xff, (ref >> 16) & 0xff);
+}
 
 // Open flags of a window row.
 constexpr unsigned kOpenCentreOnScreen = 0x1;

@@ -6,6 +6,9 @@
 #include <map>
 #include <optional>
 
+#include "gadgets/GifArea.h"
+#include "gadgets/images.h"
+#include "gadgets/ledlabels.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
@@ -158,6 +161,19 @@ void ReportGadgetError(const std::string& text) {
         return;
     }
     ui::MessageRequester(kDefaultErrorTitle, text, ui::BoxIcon::Error, ui::BoxButtons::Ok);
+}
+
+void ResetSkinGadgets() {
+    SliderList.Clear();
+    LevelList.Clear();
+    LinkList.Clear();
+    TextStripList.Clear();
+    MeterList.Clear();
+    ResetTooltips();
+    ResetLedLabels();
+    ResetGifAreas();
+    ReleasePointerConfinement();
+    ButtonPressed = 0;
 }
 
 }  // namespace gadgets

@@ -96,7 +96,8 @@ using ErrorReporter = std::function<void(const std::string& text)>;
 void SetGadgetErrorReporter(ErrorReporter reporter);
 void ReportGadgetError(const std::string& text);
 
-// Forgets every record, tooltip and cached image (a fresh start for tests).
+// Forgets every record, tooltip, LED label and GIF movie (a fresh start for tests).
 void ResetSkinGadgets();
+void ResetTooltips();
 
 }  // namespace gadgets

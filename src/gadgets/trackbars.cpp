@@ -13,7 +13,7 @@ namespace gadgets {
 QImage ColourBox(int width, int height, int colourRef) {
     if (width <= 0 || height <= 0) return {};
     QImage box(width, height, QImage::Format_RGB32);
-    box.fill(QColor(colourRef & 0xff, (colourRef >> 8) & 0xff, (colourRef >> 16) & 0xff));
+    box.fill(ColourFromRef(colourRef));
     return box;
 }
 

@@ -1,0 +1,155 @@
+#include "gadgets/AnimationControl.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "platform/ui/Windows.h"
+#ifdef VESK_GADGETS_WITH_SKIN
+#include "skin/AviClip.h"
+#include "skin/Resources.h"
+#endif
+
+namespace gadgets {
+namespace {
+
+constexpr int kMinimumFrameMs = 1;
+
+struct PreparedClip {
+    int frameMs = 0;
+    std::vector<QImage> frames;
+};
+
+std::optional<ClipFrames> EmbeddedClip([[maybe_unused]] int clip) {
+#ifdef VESK_GADGETS_WITH_SKIN
+    std::optional<skin::AviClip> read = skin::ReadAviClip(skin::AviClipData(clip));
+    if (!read) return std::nullopt;
+    return ClipFrames{static_cast<int>(read->frameMs), std::move(read->frames)};
+#else
+    return std::nullopt;
+#endif
+}
+
+struct ClipCache {
+    ClipSource source;
+    std::map<int, std::shared_ptr<const PreparedClip>> clips;
+};
+
+ClipCache& Clips() {
+    static ClipCache cache;
+    return cache;
+}
+
+// Pixels of the clip's background colour become transparent in every frame.
+PreparedClip Prepare(const ClipFrames& clip) {
+    PreparedClip prepared;
+    prepared.frameMs = std::max(kMinimumFrameMs, clip.frameMs);
+    if (clip.frames.empty() || clip.frames.front().isNull()) return prepared;
+    const QRgb key = clip.frames.front().pixel(0, 0) | 0xff000000u;
+    for (const QImage& frame : clip.frames) {
+        QImage keyed = frame.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x) {
+                line[x] = (line[x] | 0xff000000u) == key ? 0u : (line[x] | 0xff000000u);
+            }
+        }
+        prepared.frames.push_back(std::move(keyed));
+    }
+    return prepared;
+}
+
+std::shared_ptr<const PreparedClip> PreparedOf(int clip) {
+    ClipCache& cache = Clips();
+    const auto found = cache.clips.find(clip);
+    if (found != cache.clips.end()) return found->second;
+    const std::optional<ClipFrames> read = cache.source ? cache.source(clip) : EmbeddedClip(clip);
+    return cache.clips[clip] =
+               std::make_shared<const PreparedClip>(read ? Prepare(*read) : PreparedClip{});
+}
+
+class AnimationWidget : public QWidget {
+public:
+    explicit AnimationWidget(QWidget* parent) : QWidget(parent), timer_(this) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
+    }
+
+    int Play(int clip) {
+        timer_.stop();
+        clip_ = 0;
+        frame_ = 0;
+        shown_.reset();
+        std::shared_ptr<const PreparedClip> prepared = PreparedOf(clip);
+        if (!prepared->frames.empty()) {
+            clip_ = clip;
+            if (prepared->frames.size() > 1) timer_.start(prepared->frameMs);
+            shown_ = std::move(prepared);
+        }
+        update();
+        return clip_ != 0 ? 1 : 0;
+    }
+
+    int Clip() const { return clip_; }
+    int Frame() const { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown_) return;
+        const QImage& frame = shown_->frames[static_cast<size_t>(frame_)];
+        QPainter painter(this);
+        painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, frame);
+    }
+
+private:
+    void Advance() {
+        if (!shown_) return;
+        frame_ = (frame_ + 1) % static_cast<int>(shown_->frames.size());
+        update();
+    }
+
+    QTimer timer_;
+    std::shared_ptr<const PreparedClip> shown_;  // shared with the clip cache
+    int clip_ = 0;
+    int frame_ = 0;
+};
+
+AnimationWidget* AnimationOf(int gadget) {
+    return dynamic_cast<AnimationWidget*>(ui::GadgetByNumber(gadget));
+}
+
+}  // namespace
+
+void SetClipSource(ClipSource source) {
+    Clips().source = std::move(source);
+    Clips().clips.clear();
+}
+
+const std::vector<QImage>& PreparedClipFrames(int clip) { return PreparedOf(clip)->frames; }
+
+QWidget* AnimationCreate(QWidget* parent, int gadget, int x, int y, int width, int height) {
+    auto* control = new AnimationWidget(parent);
+    control->setGeometry(x, y, width, height);
+    ui::RegisterGadget(gadget, control);
+    control->show();
+    return control;
+}
+
+int AnimationPlayClip(int gadget, int clip) {
+    AnimationWidget* control = AnimationOf(gadget);
+    return control ? control->Play(clip) : 0;
+}
+
+int AnimationClip(int gadget) {
+    const AnimationWidget* control = AnimationOf(gadget);
+    return control ? control->Clip() : 0;
+}
+
+int AnimationFrame(int gadget) {
+    const AnimationWidget* control = AnimationOf(gadget);
+    return control ? control->Frame() : 0;
+}
+
+}  // namespace gadgets

@@ -1,0 +1,87 @@
+#include "gadgets/GifArea.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <map>
+
+#include "gadgets/SkinGadgets.h"
+
+namespace gadgets {
+namespace {
+
+struct GifAreaState {
+    std::map<int, QPointer<QLabel>> areas;
+    // Movies belong to the application object, so they outlive any area that shows them.
+    std::map<int, QPointer<QMovie>> movies;
+};
+
+GifAreaState& State() {
+    static GifAreaState state;
+    return state;
+}
+
+QLabel* AreaOf(int movieNumber) {
+    const auto found = State().areas.find(movieNumber);
+    return found == State().areas.end() ? nullptr : found->second.data();
+}
+
+}  // namespace
+
+QWidget* GifAreaCreate(QWidget* parent, int movieNumber, int x, int y, int width, int height,
+                       int image) {
+    auto* area = new QLabel(parent);
+    area->setGeometry(x, y, width, height);
+    area->setScaledContents(false);
+    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (const QImage& picture = GadgetImage(image); !picture.isNull()) {
+        area->setPixmap(QPixmap::fromImage(picture));
+    }
+    area->show();
+    State().areas[movieNumber] = area;
+    return area;
+}
+
+int GifAreaLoad(int movieNumber, const std::string& path) {
+    if (QMovie* old = GifAreaMovie(movieNumber)) delete old;
+    State().movies.erase(movieNumber);
+    auto* movie = new QMovie(QFile::decodeName(path.c_str()), QByteArray(),
+                             QCoreApplication::instance());
+    if (!movie->isValid()) {
+        delete movie;
+        return 0;
+    }
+    movie->setCacheMode(QMovie::CacheAll);  // frames decoded once, replayed from memory
+    movie->jumpToFrame(0);
+    State().movies[movieNumber] = movie;
+    return 1;
+}
+
+int GifAreaPlay(int movieNumber) {
+    QMovie* movie = GifAreaMovie(movieNumber);
+    QLabel* area = AreaOf(movieNumber);
+    if (!movie || !area) return 0;
+    movie->stop();
+    movie->setScaledSize(area->size());
+    area->setMovie(movie);
+    movie->jumpToFrame(0);
+    movie->start();
+    return 1;
+}
+
+QMovie* GifAreaMovie(int movieNumber) {
+    const auto found = State().movies.find(movieNumber);
+    return found == State().movies.end() ? nullptr : found->second.data();
+}
+
+QWidget* GifAreaWidget(int movieNumber) { return AreaOf(movieNumber); }
+
+void ResetGifAreas() {
+    for (auto& [number, movie] : State().movies) delete movie.data();
+    State().movies.clear();
+    State().areas.clear();
+}
+
+}  // namespace gadgets

@@ -1,0 +1,19 @@
+#include "gadgets/frame3ds.h"
+
+#include <QGroupBox>
+
+#include "gadgets/GadgetProps.h"
+#include "gadgets/textstrips.h"
+#include "platform/ui/Windows.h"
+
+namespace gadgets {
+
+QWidget* Frame3DFromRow(QWidget* parent, const Frame3DRecord& row) {
+    auto* frame = new QGroupBox(DisplayText(row.Caption), parent);
+    frame->setGeometry(row.X, row.Y, row.Width, row.Height);
+    ui::RegisterGadget(row.Gadget, frame);
+    frame->show();
+    return frame;
+}
+
+}  // namespace gadgets

@@ -1,0 +1,22 @@
+#include "gadgets/paneltabs.h"
+
+#include <QTabWidget>
+
+#include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/textstrips.h"
+#include "platform/ui/Windows.h"
+
+namespace gadgets {
+
+QWidget* PanelTabFromRow(const PanelTabRecord& row) {
+    auto* panel = dynamic_cast<QTabWidget*>(GadgetWidget(row.PanelGadget));
+    if (!panel) return nullptr;
+    auto* page = new QWidget;
+    const int at = row.Position == kAppendTab ? panel->count() : row.Position;
+    panel->insertTab(at, page, DisplayText(row.Caption));  // the tab control takes the page
+    ui::RegisterGadget(row.Gadget, page);
+    return page;
+}
+
+}  // namespace gadgets

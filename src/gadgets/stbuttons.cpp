@@ -1,0 +1,31 @@
+#include "gadgets/stbuttons.h"
+
+#include <QPushButton>
+
+#include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/textstrips.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+
+namespace gadgets {
+
+QWidget* StButtonFromRow(QWidget* parent, const StButtonRecord& row) {
+    auto* button = new QPushButton(DisplayText(row.Caption), parent);
+    button->setGeometry(row.X, row.Y, row.Width, row.Height);
+    button->setDefault(row.ButtonFlags & kButtonDefault);
+    button->setFlat(row.ButtonFlags & kButtonFlat);
+    ui::RegisterGadget(row.Gadget, button);
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+        ui::EventRecord record;
+        record.code = ui::EventGadget;
+        record.window = ui::WindowNumberOf(button);
+        record.gadget = ui::GadgetNumberOf(button);
+        if (record.window != ui::kNoWindow) ui::PostEvent(std::move(record));
+    });
+    button->show();
+    AddToolTip(button, row.Gadget, row.TooltipText, row.TooltipTitle, row.TooltipIcon);
+    return button;
+}
+
+}  // namespace gadgets

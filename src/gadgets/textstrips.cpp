@@ -1,0 +1,155 @@
+#include "gadgets/textstrips.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringDecoder>
+#include <map>
+
+#include "gadgets/Fonts.h"
+#include "gadgets/ImageControl.h"
+#include "gadgets/SkinGadgets.h"
+#include "platform/ui/Application.h"
+
+namespace gadgets {
+namespace {
+
+constexpr int kStripWaitMs = 10;
+constexpr int kCapsMarginPx = 4;
+constexpr int kPlainMarginPx = 2;
+constexpr int kTextBoxPx = 4096;  // drawing box large enough for any single line
+const QString kEllipsis = QStringLiteral(" ...");
+
+void DrawLine(QPainter& painter, int x, int y, const QString& text, int colourRef) {
+    painter.setPen(ColourFromRef(colourRef));
+    painter.drawText(QRect(x, y, kTextBoxPx, kTextBoxPx),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+// The text each strip was last drawn with.
+std::map<int, QString>& ShownTexts() {
+    static std::map<int, QString> texts;
+    return texts;
+}
+
+}  // namespace
+
+QString ShortenText(const QString& text, int available, const TextMeasure& measure) {
+    if (measure(text) <= available) return text;
+    const QString trimmed = text.trimmed();
+    QString shortened = trimmed.left(1);
+    while (measure(shortened + kEllipsis) < available && shortened.size() < trimmed.size()) {
+        shortened = trimmed.left(shortened.size() + 1);
+    }
+    return shortened + kEllipsis;
+}
+
+int StripAvailableWidth(int width, int flags, int endCapWidth) {
+    return (flags & kStripEndCaps) ? width - 2 * endCapWidth - kCapsMarginPx
+                                   : width - kPlainMarginPx;
+}
+
+int CentredTextX(int textX, int width, int textWidth) { return textX + width / 2 - textWidth / 2; }
+
+std::array<QPoint, 8> OutlineOffsets() {
+    return {QPoint(1, 0), QPoint(1, 1), QPoint(1, -1), QPoint(0, -1),
+            QPoint(0, 1), QPoint(-1, -1), QPoint(-1, 1), QPoint(-1, 0)};
+}
+
+QString DisplayText(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArray::fromStdString(bytes));
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& original,
+                              const QFont& font, const QImage& background, const QImage& endCap) {
+    if (background.isNull()) return {};
+    QImage picture = strip.Width > 0 && strip.Height > 0
+                         ? background.scaled(strip.Width, strip.Height, Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation)
+                         : background;
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QFontMetrics metrics(font);
+    const TextMeasure measure = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    QString text = original;
+    int textWidth = measure(text);
+    const bool caps = strip.Flags & kStripEndCaps;
+    const int capWidth = caps ? endCap.width() : 0;
+    if (strip.Flags & kStripShorten) {
+        const int available = StripAvailableWidth(strip.Width, strip.Flags, capWidth);
+        if (textWidth > available) {
+            text = ShortenText(text, available, measure);
+            textWidth = measure(text);
+        }
+    }
+    int x = strip.TextX;
+    const int y = strip.TextY;
+    if (caps) x = CentredTextX(x, strip.Width, textWidth);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    if (strip.Flags & kStripShadow) DrawLine(painter, x + 1, y + 1, text, strip.OutlineColour);
+    if (strip.Flags & kStripOutline) {
+        for (QPoint offset : OutlineOffsets()) {
+            DrawLine(painter, x + offset.x(), y + offset.y(), text, strip.OutlineColour);
+        }
+    }
+    DrawLine(painter, x, y, text, strip.TextColour);
+    if (caps && !endCap.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, endCap);
+        painter.drawImage(strip.Width - capWidth, 0, endCap);
+    }
+    painter.end();
+    return {picture, text};
+}
+
+QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
+                         const std::string& text, int background, int fontNumber, int textColour,
+                         int flags, int textX, int textY, int outlineColour, int endCap) {
+    const QImage& backgroundImage = GadgetImage(background);
+    TextStripRecord record;
+    record.Gadget = gadget;
+    record.BackgroundImage = background;
+    record.EndCapImage = endCap;
+    record.X = x;
+    record.Y = y;
+    record.Width = width;
+    record.Height = backgroundImage.height();
+    record.FontNumber = fontNumber;
+    record.TextColour = textColour;
+    record.OutlineColour = outlineColour;
+    record.TextX = textX;
+    record.TextY = textY;
+    record.Text = text;
+    record.Flags = flags;
+    TextStripList.InsertFront(std::move(record));
+    ImageControl* control = CreateImageControl(parent, gadget, x, y, width,
+                                               backgroundImage.height(), backgroundImage);
+    TextStripSetText(gadget, text);
+    return control;
+}
+
+int TextStripSetText(int gadget, const std::string& text) {
+    ui::Delay(kStripWaitMs);
+    TextStripRecord* strip = TextStripList.Find(gadget);
+    if (!strip) return 0;
+    ImageControl* control = ImageControlOf(gadget);
+    if ((strip->Flags & kStripEndCaps) && control) strip->Width = control->width();
+    StripPicture drawn = ComposeTextStrip(*strip, DisplayText(text), SkinFont(strip->FontNumber),
+                                          GadgetImage(strip->BackgroundImage),
+                                          GadgetImage(strip->EndCapImage));
+    if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
+    strip->Composed = std::move(drawn.picture);
+    ShownTexts()[gadget] = drawn.text;
+    strip->Text = text;
+    if (control) control->SetImage(strip->Composed);
+    return 1;
+}
+
+QString TextStripShownText(int gadget) {
+    const auto found = ShownTexts().find(gadget);
+    return found == ShownTexts().end() ? QString() : found->second;
+}
+
+}  // namespace gadgets
