@@ -1,5 +1,7 @@
 #include "playlist/PlaylistFiles.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +25,9 @@ void AddIfExists(const std::string& path) {
 
 bool ReadM3uLines(const std::string& path,
                   const std::function<void(const std::string&)>& onLine) {
+    // Regular files only: a pipe or a device named like a playlist would block or never end.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
     if (!file) return false;
     std::string line;

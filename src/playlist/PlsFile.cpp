@@ -58,7 +58,10 @@ private:
     int fd_ = -1;
 };
 
+// Regular files only: a pipe or a device named like a playlist would block or never end.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream bytes;
@@ -195,6 +198,7 @@ std::vector<std::string> ReadPlsFileList(const std::string& path) {
 PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& entries,
                                const std::string& appFolder, std::stop_token stop) {
     PlsSaveResult result;
+    if (file.empty()) return result;
     const std::string target = ResolveTarget(file);
     mode_t mode = 0666 & ~CurrentUmask();
     std::string existing;

@@ -147,12 +147,18 @@ TEST_F(PlsFileTest, UnwritableTargetsLeftAlone) {
     WriteFile(File("readonly.pls"), "[playlist]\r\nnumberofentries = 5\r\n");
     ASSERT_EQ(chmod(File("readonly.pls").c_str(), 0444), 0);
     ASSERT_EQ(mkdir(File("folder.pls").c_str(), 0755), 0);
-    for (const std::string name : {"readonly.pls", "folder.pls", "missing/x.pls"}) {
+    ASSERT_EQ(mkfifo(File("pipe.pls").c_str(), 0644), 0);
+    for (const std::string name : {"readonly.pls", "folder.pls", "pipe.pls", "missing/x.pls"}) {
         PlsSaveResult result = WritePlsPlaylist(File(name), ThreeEntries(), kAppFolder);
         EXPECT_EQ(result.outcome, PlsSaveResult::Outcome::Failed) << name;
     }
+    EXPECT_EQ(WritePlsPlaylist("", ThreeEntries(), kAppFolder).outcome,
+              PlsSaveResult::Outcome::Failed);
     EXPECT_EQ(ReadFile(File("readonly.pls")), "[playlist]\r\nnumberofentries = 5\r\n");
-    EXPECT_EQ(FolderNames(Folder()).size(), 2u);  // no temporary files left
+    EXPECT_EQ(FolderNames(Folder()).size(), 3u);  // no temporary files left
+    // Reading a pipe named like a playlist returns at once instead of waiting for a writer.
+    EXPECT_TRUE(ReadPlsFileList(File("pipe.pls")).empty());
+    EXPECT_TRUE(ReadPlsFileList(File("folder.pls")).empty());
 }
 
 TEST_F(PlsFileTest, StopBeforeRenameLeavesTargetUnchanged) {
