@@ -61,20 +61,24 @@ LOOP_HEADS = [(6, 2), (6, 4), (4, 8), (4, 10)]
 
 
 def loop_frame(ink, dot=None):
+    """dot: position along the loop in path steps (fractional: shared by two pixels)."""
     c = Canvas(11, 12, P.SCREEN)
     for p in LOOP_PATH + LOOP_HEADS:
         c.put(*p, ink)
     if dot is not None:
         n = len(LOOP_PATH)
-        for back, colour in ((2, P.mix(ink, P.LED_HOT, 0.3)), (1, P.mix(ink, P.LED_HOT, 0.6)),
-                             (0, P.LED_HOT)):
-            c.put(*LOOP_PATH[(dot - back) % n], colour)
+        head = int(dot)
+        frac = dot - head
+        for back in range(4):   # a comet: bright head, fading tail
+            glow = max(0.0, 1.0 - (back + frac) / 3.0)
+            c.put(*LOOP_PATH[(head - back) % n], P.mix(ink, P.LED_HOT, glow))
+        c.put(*LOOP_PATH[(head + 1) % n], P.mix(ink, P.LED_HOT, frac))
     return c.image
 
 
 def repeat_clips():
     n = len(LOOP_PATH)
-    running = [loop_frame(P.LED_ON, f * n // 25) for f in range(25)]
+    running = [loop_frame(P.LED_ON, f * n / 25) for f in range(25)]
     return {
         150: ([loop_frame(GHOST)], 250000),
         151: (running, 100000),

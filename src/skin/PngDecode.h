@@ -1,0 +1,14 @@
+#pragma once
+// Decoding PNG files held in memory, through libpng.
+// Errors: never throws; anything that is not a decodable PNG gives a null QImage.
+// Threads: safe from any thread (no shared state).
+#include <QImage>
+#include <span>
+
+namespace skin {
+
+// RGB (and grey) images become QImage::Format_RGB888 (24 bits per pixel), images with an
+// alpha channel QImage::Format_ARGB32 (32 bits per pixel, alpha kept as stored).
+QImage DecodePng(std::span<const unsigned char> data);
+
+}  // namespace skin
