@@ -1,0 +1,22 @@
+#pragma once
+// The desktop entry that makes the player known to the desktop as an application for media
+// files (freedesktop.org Desktop Entry format, "vesk.desktop").
+//
+// Errors: none (pure text functions). Threads: any.
+#include <string>
+#include <vector>
+
+namespace typebind {
+
+inline constexpr char kDesktopFileName[] = "vesk.desktop";
+inline constexpr char kIconName[] = "vesk";
+
+// One argument of an Exec line: quoted, with the characters the format reserves escaped, then
+// escaped again as a string value (backslashes doubled, line breaks as \n).
+std::string ExecArgument(const std::string& argument);
+
+// The whole file: the player started with the chosen files (%F), for `mimeTypes`.
+std::string DesktopEntryText(const std::string& playerPath,
+                             const std::vector<std::string>& mimeTypes);
+
+}  // namespace typebind

@@ -1,0 +1,43 @@
+#include "typebind/Typebind.h"
+
+#include <algorithm>
+
+#include "platform/ui/MessageBox.h"
+#include "typebind/DesktopIntegration.h"
+#include "typebind/PlayerIcon.h"
+#include "typebind/RegisterExtension.h"
+
+namespace typebind {
+
+void RegisterMediaTypes(const MediaTypeList& types, const std::string& folder) {
+    const std::string exePath = folder + kPlayerFileName;
+    for (const MediaType& type : types) {
+        // A repeated extension is simply registered again with the same data.
+        RegisterExtension(type.Extension, kFileTypeDescription, exePath, exePath + kIconSuffix,
+                          kPlayerFileName, kVerbName);
+    }
+}
+
+std::vector<std::string> DistinctExtensions(const MediaTypeList& types) {
+    std::vector<std::string> extensions;
+    for (const MediaType& type : types) {
+        if (std::find(extensions.begin(), extensions.end(), type.Extension) == extensions.end()) {
+            extensions.push_back(type.Extension);
+        }
+    }
+    return extensions;
+}
+
+int RunTypebind(const std::string& folder) {
+    const int answer = ui::MessageRequester(kQuestionTitle, kQuestionText, ui::BoxIcon::None,
+                                            ui::BoxButtons::YesNo);
+    if (answer != ui::AnswerYes) return 0;
+    MediaTypeList types;
+    BuildAssociationMediaTypes(types);
+    RegisterMediaTypes(types, folder);
+    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(types),
+                         PlayerIconImages());
+    return 0;
+}
+
+}  // namespace typebind

@@ -1,0 +1,27 @@
+#pragma once
+// The association tool: asks once, then registers every media extension it knows with the
+// player that lies beside it, in the registry store and on the desktop.
+//
+// Errors: none reach the user; every failed write is skipped and the run goes on.
+// Threads: the main thread (the question is a modal box).
+#include <string>
+#include <vector>
+
+#include "shared/MediaTypes.h"
+
+namespace typebind {
+
+inline constexpr char kQuestionTitle[] = "Association";
+inline constexpr char kQuestionText[] = "Do you really want to associate media files with Vesk?";
+
+// Asks the question; on Yes registers everything for the player in `folder` (with its trailing
+// "/"). Returns the exit code of the program.
+int RunTypebind(const std::string& folder);
+
+// Writes the registry entries of every record of `types`, first to last.
+void RegisterMediaTypes(const MediaTypeList& types, const std::string& folder);
+
+// The extensions of the list in list order, each once.
+std::vector<std::string> DistinctExtensions(const MediaTypeList& types);
+
+}  // namespace typebind
