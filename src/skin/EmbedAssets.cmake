@@ -3,6 +3,9 @@
 # Usage: cmake -DASSET_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedAssets.cmake
 file(GLOB_RECURSE files RELATIVE ${ASSET_DIR} ${ASSET_DIR}/*)
 list(SORT files)
+if(NOT files)
+    message(FATAL_ERROR "no skin assets under ${ASSET_DIR}")
+endif()
 set(arrays "")
 set(table "")
 set(index 0)

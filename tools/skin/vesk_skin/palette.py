@@ -18,7 +18,7 @@ WHITE = (236, 244, 248)
 LED_ON = (128, 222, 246)   # lit LED segment
 LED_HOT = (214, 246, 255)  # brightest LED tone (peaks, flashes)
 LED_DIM = (60, 140, 166)   # half-lit (hover hints)
-LED_GHOST = (11, 36, 47)   # unlit segment, faintly visible
+LED_GHOST = (10, 32, 42)   # unlit segment, faintly visible
 
 # Top bars of every window share one vertical profile so docked windows line up.
 TITLE_TOP = (68, 148, 176)
