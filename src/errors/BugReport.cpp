@@ -24,16 +24,18 @@ std::string NormaliseReportText(std::string text) {
     return text;
 }
 
-void MailThread(const MailConst& mail, const std::string& body, const MailOptions& options) {
+void MailThread(const MailConst& mail, const std::string& body, int timeoutMs) {
+    MailOptions options;
+    options.port = mail.port;
+    options.timeoutMs = timeoutMs;
     const int sent = SendMail(mail.server, mail.recipient, mail.sender, mail.subject, body, options);
     MailState.store(sent == 1 ? MailSent : MailFailed);
 }
 
 int32_t SendBugReport(const std::string& details, BugReportView& view,
-                      const std::string& productName, const MailConst& mail,
-                      const MailOptions& options) {
+                      const std::string& productName, const MailConst& mail, int timeoutMs) {
     MailState.store(MailPending);
-    std::thread sender(MailThread, mail, NormaliseReportText(details), options);
+    std::thread sender(MailThread, mail, NormaliseReportText(details), timeoutMs);
     view.DisableWindow();
     int32_t state = MailPending;
     while (state == MailPending) {

@@ -34,13 +34,14 @@ constexpr int kProgressStepMs = 10;
 std::string NormaliseReportText(std::string text);
 
 // The mail thread's body: MailState := 1 when the mail was taken, else 2.
-void MailThread(const MailConst& mail, const std::string& body, const MailOptions& options);
+// `timeoutMs` bounds the connection and each reply.
+void MailThread(const MailConst& mail, const std::string& body, int timeoutMs);
 
 // Normalises the details, mails them on a new thread while cycling the view's progress bar,
 // then closes the view and shows the result box ("Done" or "<product>: Application error").
 // Returns the final MailState.
 int32_t SendBugReport(const std::string& details, BugReportView& view,
                       const std::string& productName, const MailConst& mail,
-                      const MailOptions& options);
+                      int timeoutMs = kMailTimeoutMs);
 
 }  // namespace errors

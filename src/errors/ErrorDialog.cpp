@@ -55,11 +55,11 @@ std::string ExpandFileName(const std::string& message, const std::string& execut
     return text;
 }
 
-ErrorDialogWindow::ErrorDialogWindow(const ErrorDialogTexts& texts, const MailOptions& mailOptions)
+ErrorDialogWindow::ErrorDialogWindow(const ErrorDialogTexts& texts, int mailTimeoutMs)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       texts_(texts),
-      mailOptions_(mailOptions) {
+      mailTimeoutMs_(mailTimeoutMs) {
     setWindowTitle(FromBytes(texts_.title));
     setFixedSize(kDialogWidthPx, kDialogHeightPx);
 
@@ -112,7 +112,7 @@ void ErrorDialogWindow::End() {
 void ErrorDialogWindow::SendReport() {
     if (sending_ || ended_) return;
     sending_ = true;
-    SendBugReport(texts_.details, *this, texts_.productName, ReadMailConst(), mailOptions_);
+    SendBugReport(texts_.details, *this, texts_.productName, ReadMailConst(), mailTimeoutMs_);
     End();
 }
 

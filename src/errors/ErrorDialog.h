@@ -29,7 +29,7 @@ struct ErrorDialogTexts {
 class ErrorDialogWindow : public QWidget, public BugReportView {
     Q_OBJECT
 public:
-    explicit ErrorDialogWindow(const ErrorDialogTexts& texts, const MailOptions& mailOptions = {});
+    explicit ErrorDialogWindow(const ErrorDialogTexts& texts, int mailTimeoutMs = kMailTimeoutMs);
 
     // True once the dialog has been left one of its ways.
     bool HasEnded() const { return ended_; }
@@ -58,7 +58,7 @@ private:
     void SendReport();
 
     ErrorDialogTexts texts_;
-    MailOptions mailOptions_;
+    int mailTimeoutMs_;
     bool sending_ = false;
     bool ended_ = false;
     QLabel* icon_ = nullptr;

@@ -28,17 +28,18 @@ struct AddrInfoDeleter {
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kCommandPauseMs)); }
 
 int RemainingMs(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
 bool WaitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
+        const int wait = RemainingMs(deadline);
+        if (wait == 0) return false;
         pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, RemainingMs(deadline));
+        const int ready = poll(&entry, 1, wait);
         if (ready > 0) return true;
-        if (ready == 0 || errno != EINTR) return false;
+        if (ready < 0 && errno != EINTR) return false;
     }
 }
 

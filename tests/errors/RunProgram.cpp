@@ -25,14 +25,21 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::vector<std::string>& unset) {
     ProgramResult result;
     const std::string folder = MakeTempFolder();
     const std::string outPath = folder + "/out";
     const std::string errPath = folder + "/err";
 
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool dropped = false;
+        for (const std::string& removed : unset) dropped = dropped || removed == name;
+        if (!dropped) variables.push_back(variable);
+    }
     for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());

@@ -12,7 +12,8 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+                         const std::vector<std::pair<std::string, std::string>>& environment = {},
+                         const std::vector<std::string>& unset = {});
 
 // A fresh folder under the test's temporary folder.
 std::string MakeTempFolder();
