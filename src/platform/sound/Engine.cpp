@@ -55,7 +55,7 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
 }
 
 Engine::~Engine() {
-    output_->Stop();
+    if (output_) output_->Stop();
     worker_.reset();
     channels_.clear();
 }
@@ -105,12 +105,14 @@ bool Engine::Free(DWORD handle, DecoderKind kind, int& error) {
 
 bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& error) {
     const ChannelState state = channel->state.load();
-    if (state == ChannelState::Playing && !restart) return true;
+    // A channel heard to its end may not have been collected by the worker yet.
+    const bool ended = channel->ended.load();
+    if (state == ChannelState::Playing && !restart && !ended) return true;
     if (state == ChannelState::Playing) mixer_.Detach(channel.get());
     {
         std::lock_guard lock(channel->decodeMutex);
         channel->EnsureRing(kRingSeconds);
-        if (restart || channel->ended.load()) {
+        if (restart || ended) {
             channel->SeekDecoder(0);
             channel->ResetMix(0);
         }

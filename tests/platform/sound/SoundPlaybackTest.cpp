@@ -1,0 +1,313 @@
+// Playing through the output in real time: ends, free-when-stopped, pause, slides, levels,
+// and (through SDL's disk driver) what is actually heard.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "SoundTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct PlayCase {
+    const char* file;
+    bool music;
+};
+
+DWORD OpenForPlay(const PlayCase& c, DWORD flags) {
+    const std::string path = AudioFixture(c.file);
+    return c.music ? BASS_MusicLoad(FALSE, path.c_str(), 0, 0, flags, 0)
+                   : BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, flags);
+}
+
+uint32_t LeftOf(DWORD level) { return level & 0xFFFF; }
+uint32_t RightOf(DWORD level) { return level >> 16; }
+
+// Formats at the output rate, resampled ones, a downmixed one and a module.
+const PlayCase kPlayCases[] = {
+    {"pcm16-stereo-44100.wav", false}, {"pcm16-stereo-48000.wav", false},
+    {"pcm8-mono-22050.wav", false},    {"six-channel-48000.wav", false},
+    {"tone.ogg", false},               {"tone.mp2", false},
+    {"song.xm", true},
+};
+
+TEST_F(SoundTest, PlaysEachFormatToItsEndWherePositionEqualsLength) {
+    for (const PlayCase& c : kPlayCases) {
+        SCOPED_TRACE(c.file);
+        const DWORD h = OpenForPlay(c, 0);
+        ASSERT_NE(h, 0u);
+        const QWORD length = BASS_ChannelGetLength(h);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        DWORD loudest = 0;
+        QWORD last = 0;
+        bool monotonic = true;
+        ASSERT_TRUE(WaitUntil([&] {
+            const QWORD position = BASS_ChannelGetPosition(h);
+            if (position < last) monotonic = false;
+            last = position;
+            loudest = std::max(loudest, LeftOf(BASS_ChannelGetLevel(h)));
+            return position == length;
+        }));
+        EXPECT_TRUE(monotonic);
+        EXPECT_GT(loudest, 1000u);
+        // Without free-when-stopped the channel stays, silent, at its end.
+        EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) == 0; }, 500ms));
+        EXPECT_EQ(BASS_ChannelGetLength(h), length);
+        EXPECT_EQ(BASS_ChannelGetPosition(h), length);
+        // Played again it starts from the beginning.
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        EXPECT_LT(BASS_ChannelGetPosition(h), length / 2);
+        EXPECT_TRUE(c.music ? BASS_MusicFree(h) : BASS_StreamFree(h));
+    }
+}
+
+TEST_F(SoundTest, FreeWhenStoppedReleasesAtTheEnd) {
+    for (const PlayCase& c : {PlayCase{"pcm16-stereo-44100.wav", false}, PlayCase{"song.mod", true}}) {
+        SCOPED_TRACE(c.file);
+        const DWORD h = OpenForPlay(c, c.music ? 0x60010 : 0x40000);
+        ASSERT_NE(h, 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        // What the player checks each pass: the 64-bit position equals the 64-bit length
+        // (both all bits set once the channel is gone).
+        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
+        EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetLength(h) == kNoAnswer; }, 1000ms));
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+        EXPECT_EQ(BASS_ChannelGetLevel(h), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(SoundTest, StopFreesOnlyChannelsOpenedToFreeThemselves) {
+    const DWORD autofree = BASS_StreamCreateFile(FALSE, AudioFixture("tone.ogg").c_str(), 0, 0, 0x40000);
+    const DWORD kept = BASS_StreamCreateFile(FALSE, AudioFixture("tone.ogg").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(autofree, FALSE));
+    ASSERT_TRUE(BASS_ChannelPlay(kept, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(kept) > 0; }));
+    EXPECT_TRUE(BASS_ChannelStop(autofree));
+    EXPECT_EQ(BASS_ChannelGetLength(autofree), kNoAnswer);
+    EXPECT_TRUE(BASS_ChannelStop(kept));
+    const QWORD stoppedAt = BASS_ChannelGetPosition(kept);
+    EXPECT_NE(stoppedAt, kNoAnswer);
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(kept), stoppedAt);
+    EXPECT_EQ(BASS_ChannelGetLevel(kept), 0u);
+    // Stopping a module opened the player's way frees it as well.
+    const DWORD music = BASS_MusicLoad(FALSE, AudioFixture("song.it").c_str(), 0, 0, 0x60010, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(music, FALSE));
+    EXPECT_TRUE(BASS_ChannelStop(music));
+    EXPECT_EQ(BASS_ChannelGetPosition(music), kNoAnswer);
+}
+
+TEST_F(SoundTest, PlayResumesWherePaused) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0x40000);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 20000; }));
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    const QWORD paused = BASS_ChannelGetPosition(h);
+    std::this_thread::sleep_for(80ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(h), paused);
+    EXPECT_EQ(BASS_ChannelGetLevel(h), 0u);
+    EXPECT_FALSE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_GE(BASS_ChannelGetPosition(h), paused);
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > paused + 8000; }));
+    // Playing a playing channel changes nothing; restart goes back to the start.
+    EXPECT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_GT(BASS_ChannelGetPosition(h), paused);
+    EXPECT_TRUE(BASS_ChannelPlay(h, TRUE));
+    EXPECT_LT(BASS_ChannelGetPosition(h), paused);
+}
+
+DWORD VolumeOf(DWORD h) {
+    DWORD volume = 0;
+    BASS_ChannelGetAttributes(h, nullptr, &volume, nullptr);
+    return volume;
+}
+
+int PanOf(DWORD h) {
+    int pan = 0;
+    BASS_ChannelGetAttributes(h, nullptr, nullptr, &pan);
+    return pan;
+}
+
+TEST_F(SoundTest, SlidesMoveLinearlyOnTheirOwn) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(h, -1, 100, 0));
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, 60, 400));
+    std::vector<std::pair<double, DWORD>> samples;  // (ms since start, volume)
+    while (std::chrono::steady_clock::now() - start < 600ms) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        samples.emplace_back(ms, VolumeOf(h));
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(VolumeOf(h), 0u);
+    EXPECT_EQ(PanOf(h), 60);
+    // Never up, and at every moment near the straight line from 100 to 0 over 400 ms. The
+    // output runs up to one device buffer (~23 ms) and a poll interval apart from the clock.
+    for (size_t i = 1; i < samples.size(); ++i) EXPECT_LE(samples[i].second, samples[i - 1].second);
+    for (const auto& [ms, volume] : samples) {
+        const double ideal = std::clamp(100.0 - ms / 4.0, 0.0, 100.0);
+        EXPECT_NEAR(volume, ideal, 22.0) << "at " << ms << " ms";
+    }
+    const auto mid = std::find_if(samples.begin(), samples.end(), [](auto& s) { return s.first > 200; });
+    ASSERT_NE(mid, samples.end());
+    EXPECT_GT(mid->second, 15u);
+    EXPECT_LT(mid->second, 85u);
+}
+
+TEST_F(SoundTest, NewSlideReplacesTheRunningOneAndKeepValuesStay) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(h, -1, 100, -40));
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, -101, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return VolumeOf(h) < 95; }));
+    // Replaced: from wherever it is to 80 in 100 ms; pan untouched.
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 80, -101, 100));
+    ASSERT_TRUE(WaitUntil([&] { return VolumeOf(h) == 80; }, 1000ms));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(VolumeOf(h), 80u);
+    EXPECT_EQ(PanOf(h), -40);
+}
+
+TEST_F(SoundTest, SlidesHoldWhilePausedAndGoOnFromTheReachedValue) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, -101, 500));
+    std::this_thread::sleep_for(60ms);
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    const DWORD reached = VolumeOf(h);
+    EXPECT_LT(reached, 100u);
+    EXPECT_GT(reached, 50u);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(VolumeOf(h), reached);
+    // Resume the player's way: slide back up, then play.
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 100, 0, 500));
+    EXPECT_EQ(VolumeOf(h), reached);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return VolumeOf(h) == 100; }, 1500ms));
+}
+
+TEST_F(SoundTest, LevelIsThePeakOfEachSideBeforeVolumeAndPan) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("levels-44100.wav").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(h, -1, 10, 100));
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    DWORD level = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        level = BASS_ChannelGetLevel(h);
+        return level != 0;
+    }));
+    std::this_thread::sleep_for(40ms);
+    level = BASS_ChannelGetLevel(h);
+    EXPECT_EQ(LeftOf(level), 16384u);
+    EXPECT_EQ(RightOf(level), 8192u);
+}
+
+// What the disk driver heard, as stereo frames.
+class HeardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* driver = getenv("SDL_AUDIODRIVER");
+        savedDriver_ = driver ? driver : "";
+        file_ = folder_.Path() + "/heard.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+    }
+    void TearDown() override {
+        BASS_Free();
+        setenv("SDL_AUDIODRIVER", savedDriver_.c_str(), 1);
+    }
+    // Stops the output and returns every frame it wrote.
+    std::vector<std::pair<int16_t, int16_t>> Heard() {
+        BASS_Free();
+        std::ifstream in(file_, std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::pair<int16_t, int16_t>> frames(bytes.size() / 4);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            int16_t l = 0, r = 0;
+            std::memcpy(&l, &bytes[i * 4], 2);
+            std::memcpy(&r, &bytes[i * 4 + 2], 2);
+            frames[i] = {l, r};
+        }
+        return frames;
+    }
+    void PlayToEnd(DWORD h) {
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
+        std::this_thread::sleep_for(100ms);  // the last buffers reach the file
+    }
+    static size_t CountNonSilent(const std::vector<std::pair<int16_t, int16_t>>& frames) {
+        return static_cast<size_t>(std::count_if(frames.begin(), frames.end(),
+                                                 [](auto& f) { return f.first != 0 || f.second != 0; }));
+    }
+
+    ScratchFolder folder_;
+    std::string file_;
+    std::string savedDriver_;
+};
+
+TEST_F(HeardTest, VolumeAndPanScaleWhatIsHeard) {
+    struct Case {
+        int volume, pan, left, right;
+    };
+    for (const Case& c : {Case{100, 0, 10000, -10000}, Case{50, 0, 5000, -5000},
+                          Case{100, 100, 0, -10000}, Case{100, -50, 10000, -5000}}) {
+        SCOPED_TRACE(testing::Message() << c.volume << " " << c.pan);
+        const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("constant-44100.wav").c_str(), 0, 0, 0);
+        ASSERT_TRUE(BASS_ChannelSetAttributes(h, -1, c.volume, c.pan));
+        PlayToEnd(h);
+        const auto heard = Heard();
+        // Every non-silent frame is the constant, scaled; 0.25 s of them.
+        size_t matching = 0;
+        for (const auto& [l, r] : heard) {
+            if (l == 0 && r == 0) continue;
+            EXPECT_NEAR(l, c.left, 1);
+            EXPECT_NEAR(r, c.right, 1);
+            ++matching;
+        }
+        EXPECT_EQ(matching, 11025u);
+        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    }
+}
+
+TEST_F(HeardTest, SeekLandsOnTheExactFrame) {
+    // The ramp's left sample is its own frame number.
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("ramp-44100.wav").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 7000 * 4));
+    EXPECT_EQ(BASS_ChannelGetPosition(h), 7000u * 4);
+    PlayToEnd(h);
+    const auto heard = Heard();
+    const auto first = std::find_if(heard.begin(), heard.end(), [](auto& f) { return f.first != 0; });
+    ASSERT_NE(first, heard.end());
+    EXPECT_EQ(first->first, 7000);
+    EXPECT_EQ(first->second, -7000);
+    // Then every frame follows on to the last one, 11024.
+    int16_t expected = 7000;
+    for (auto it = first; it != heard.end() && it->first != 0; ++it) EXPECT_EQ(it->first, expected++);
+    EXPECT_EQ(expected, 11025);
+}
+
+TEST_F(HeardTest, OtherRatesAreResampledForTheDevice) {
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("constant-22050.wav").c_str(), 0, 0, 0);
+    // Positions stay in the file's own rate.
+    EXPECT_EQ(BASS_ChannelGetLength(h), 5512u * 4);
+    PlayToEnd(h);
+    const auto heard = Heard();
+    const size_t loud = CountNonSilent(heard);
+    // 5512 frames at 22050 Hz last twice as many frames at 44100 Hz.
+    EXPECT_NEAR(static_cast<double>(loud), 11024.0, 4.0);
+    for (const auto& [l, r] : heard) {
+        if (l != 0) EXPECT_NEAR(l, 10000, 1);
+    }
+}
+
+}  // namespace
