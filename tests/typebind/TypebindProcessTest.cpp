@@ -37,6 +37,11 @@ class TypebindProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
+        // The desktop is asked the generic way, whatever session runs the tests.
+        for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"}) {
+            home.SetVariable(variable, std::nullopt);
+        }
         // Another folder than the build's, with a blank in its name.
         folder = home.Path("Other Tools/");
         std::filesystem::create_directories(folder);
