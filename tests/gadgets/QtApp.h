@@ -1,15 +1,17 @@
 #pragma once
-// One QApplication for a test process (offscreen under CTest), made on first use.
+// The platform layer (Qt application and event filter) for a test process, made on first use.
 #include <QApplication>
-#include <memory>
+#include <cstdlib>
+
+#include "platform/ui/Application.h"
 
 inline QApplication& TestApp() {
     static int argc = 1;
     static char name[] = "gadgets-test";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    if (!ui::PlatformReady()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ui::InitPlatform(argc, argv);
+    }
+    return *qApp;
 }
