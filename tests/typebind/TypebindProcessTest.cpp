@@ -103,4 +103,17 @@ TEST_F(TypebindProcessTest, NoEndsWithoutWritingAnything) {
     EXPECT_EQ(Snapshot(home.Path("data")), dataBefore);
 }
 
+TEST(TypebindWithoutDisplayTest, EndsWithoutWritingAnything) {
+    testsupport::TempHome home;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        home.SetVariable(variable, std::nullopt);
+    }
+    const auto before = Snapshot(home.Root());
+    ChildProcess typebind({std::string(VESK_BIN_DIR) + "/typebind"});
+    const auto status = typebind.WaitForExit(kExitTimeout);
+    ASSERT_TRUE(status.has_value()) << "typebind did not end";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(Snapshot(home.Root()), before);
+}
+
 }  // namespace
