@@ -17,6 +17,8 @@ using ::testing::HasSubstr;
 
 constexpr int kBoxTimeoutMs = 15000;
 constexpr std::chrono::seconds kExitTimeout{30};
+constexpr int kKeyAttempts = 5;
+constexpr std::chrono::seconds kBoxCloseTimeout{2};
 
 std::optional<std::string> StringAt(Root root, const std::string& key, const std::string& name) {
     const auto value = registry::ReadValue(root, key, name);
@@ -55,12 +57,19 @@ protected:
                                               home.Path("typebind-output.txt"));
     }
 
-    // Finds the question box and presses a key in it.
-    void Answer(const std::string& key) {
+    // Finds the question box and presses a key in it; presses again while the box stays,
+    // in case the key came before the box could take it.
+    void Answer(ChildProcess& typebind, const std::string& key) {
         const auto box = display.FindWindow("Association", kBoxTimeoutMs);
         ASSERT_TRUE(box.has_value()) << "no box titled Association";
-        testsupport::RunAndCapture({"/usr/bin/xdotool", "windowfocus", "--sync", *box});
-        testsupport::RunAndCapture({"/usr/bin/xdotool", "key", "--clearmodifiers", key});
+        for (int attempt = 0; attempt < kKeyAttempts && typebind.Running(); ++attempt) {
+            testsupport::RunAndCapture({"/usr/bin/xdotool", "windowfocus", "--sync", *box});
+            testsupport::RunAndCapture({"/usr/bin/xdotool", "key", "--clearmodifiers", key});
+            if (testsupport::WaitUntil([&] { return !display.FindWindow("Association", 0); },
+                                       kBoxCloseTimeout)) {
+                return;
+            }
+        }
     }
 
     void ExpectCleanExit(ChildProcess& typebind) {
@@ -76,7 +85,20 @@ protected:
 
 TEST_F(TypebindProcessTest, YesPointsEveryEntryAtThePlayerInTypebindsFolder) {
     auto typebind = StartTypebind();
-    Answer("alt+y");
+    Answer(*typebind, "alt+y");
+    // After the answer nothing more is shown until the program ends.
+    bool showedMore = false;
+    testsupport::WaitUntil(
+        [&] {
+            if (!typebind->Running()) return true;
+            showedMore = showedMore || !testsupport::RunAndCapture(
+                                           {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                            std::to_string(typebind->Pid())})
+                                           .empty();
+            return false;
+        },
+        kExitTimeout);
+    EXPECT_FALSE(showedMore);
     ExpectCleanExit(*typebind);
     const std::string player = folder + "vesk";
     EXPECT_EQ(StringAt(Root::ClassesRoot, "Applications\\vesk\\shell\\Play in Vesk\\command", ""),
@@ -97,7 +119,7 @@ TEST_F(TypebindProcessTest, NoEndsWithoutWritingAnything) {
     const auto configBefore = Snapshot(home.Path("config"));
     const auto dataBefore = Snapshot(home.Path("data"));
     auto typebind = StartTypebind();
-    Answer("alt+n");
+    Answer(*typebind, "alt+n");
     ExpectCleanExit(*typebind);
     EXPECT_EQ(Snapshot(home.Path("config")), configBefore);
     EXPECT_EQ(Snapshot(home.Path("data")), dataBefore);
