@@ -19,6 +19,10 @@ constexpr size_t kSyncSearchBytes = 64 * 1024;
 constexpr size_t kId3v2HeaderBytes = 10;
 constexpr size_t kFrameHeaderBytes = 4;
 constexpr size_t kId3v1Bytes = 128;
+// Frames decoded before a seek target so that it sounds as in a continuous decode: the
+// layer III bit reservoir reaches back up to 511 bytes (255 in MPEG-2), which at the lowest
+// bitrates spans ten frames, plus one for the overlap of the transform.
+constexpr long kSeekPreFrames = 12;
 
 // Frame header fields, ISO/IEC 11172-3 section 2.4.2.3 and ISO/IEC 13818-3.
 struct FrameHeader {
@@ -134,6 +138,7 @@ public:
         mpg123_handle* h = handle_.get();
         mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
         mpg123_param(h, MPG123_RESYNC_LIMIT, static_cast<long>(kSyncSearchBytes), 0);
+        mpg123_param(h, MPG123_PREFRAMES, kSeekPreFrames, 0);
         mpg123_format_none(h);
         const long* rates = nullptr;
         size_t count = 0;
@@ -148,11 +153,9 @@ public:
         if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
             channels <= 0)
             return false;
-        // Without a Xing/Info header the length is an estimate; count the frames instead.
-        long accurate = 0;
-        if (mpg123_getstate(h, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || !accurate) {
-            if (mpg123_scan(h) != MPG123_OK) return false;
-        }
+        // Counting the frames makes the length exact without a Xing/Info header, and fills
+        // the seek index so that seeks land exactly in VBR files too.
+        if (mpg123_scan(h) != MPG123_OK) return false;
         const off_t length = mpg123_length(h);
         if (length <= 0) return false;
         format_.rate = static_cast<int>(rate);

@@ -32,7 +32,9 @@ public:
         if (size == 0 || size > kMaxModuleBytes) return false;
         data_.resize(static_cast<size_t>(size));
         if (source.ReadAt(0, data_.data(), data_.size()) != data_.size()) return false;
-        const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+        // Samples still sounding at a seek target are resumed where they would be.
+        const openmpt_module_initial_ctl ctls[] = {
+            {"play.at_end", "stop"}, {"seek.sync_samples", "1"}, {nullptr, nullptr}};
         module_.reset(openmpt_module_create_from_memory2(
             data_.data(), data_.size(), openmpt_log_func_silent, nullptr,
             openmpt_error_func_ignore, nullptr, nullptr, nullptr, ctls));
