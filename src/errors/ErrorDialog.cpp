@@ -71,6 +71,7 @@ ErrorDialogWindow::ErrorDialogWindow(const ErrorDialogTexts& texts, int mailTime
     message_->setGeometry(60, 17, 320, 32);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
 
     details_ = new QTextEdit(this);
     details_->setGeometry(10, 50, 380, 90);
