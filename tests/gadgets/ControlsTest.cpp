@@ -1,0 +1,507 @@
+// Skinned controls in an offscreen window, driven by simulated pointer events.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMovie>
+#include <QTest>
+#include <memory>
+
+#include "QtApp.h"
+#include "TestSkin.h"
+#include "gadgets/AnimationControl.h"
+#include "gadgets/Fonts.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/GifArea.h"
+#include "gadgets/ImageControl.h"
+#include "gadgets/hyperlinks.h"
+#include "gadgets/images.h"
+#include "gadgets/ledlabels.h"
+#include "gadgets/textstrips.h"
+#include "gadgets/trackbars.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+
+using namespace gadgets;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        LoadSkinLayout("http://site.test/");
+        LoadSkinFonts();
+        UseStandInSkin();
+        ResetSkinGadgets();
+        main_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        main_->setGeometry(100, 100, 326, 100);
+        ui::RegisterWindow(0, main_.get());
+        main_->show();
+        QCoreApplication::processEvents();
+        ui::ClearEventQueue();
+    }
+    void TearDown() override {
+        ResetSkinGadgets();
+        main_.reset();
+        SetGadgetErrorReporter({});
+        SetLinkOpener({});
+        ui::ClearEventQueue();
+    }
+
+    static std::vector<ui::EventRecord> TakeEvents() {
+        std::vector<ui::EventRecord> records;
+        while (ui::WindowEvent() != ui::EventNone) records.push_back(ui::CurrentEvent());
+        return records;
+    }
+    static bool HasEvent(const std::vector<ui::EventRecord>& records, int code, int gadget) {
+        for (const ui::EventRecord& r : records) {
+            if (r.code == code && r.gadget == gadget) return true;
+        }
+        return false;
+    }
+
+    QWidget* MakeButton(int gadget) {
+        const ImageButtonRecord& row = ImageButtonTable[gadget];
+        return SkinButtonCreate(main_.get(), gadget, row.X, row.Y, row.NormalImage,
+                                row.HoverImage, row.PressedImage);
+    }
+
+    std::unique_ptr<QWidget> main_;
+};
+
+QRgb Pixel(QWidget* control, int x, int y) {
+    return static_cast<ImageControl*>(control)->Image().pixel(x, y);
+}
+
+// --- Image buttons ----------------------------------------------------------------------------
+
+TEST_F(ControlsTest, ButtonShowsNormalHoverAndPressedPictures) {
+    QWidget* play = MakeButton(10);
+    EXPECT_EQ(play->geometry(), QRect(249, 15, 64, 20));
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(30));
+    struct Step {
+        const char* action;
+        int expectedImage;
+        int pressed;
+    };
+    const QPoint inside(10, 10);
+    QTest::mouseMove(play, inside);
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(31)) << "hover";
+    QTest::mousePress(play, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(32)) << "pressed";
+    EXPECT_EQ(ButtonPressed, 1);
+    QTest::mouseMove(play, inside + QPoint(1, 0));
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(32)) << "no hover while held";
+    QTest::mouseRelease(play, Qt::LeftButton, {}, inside + QPoint(1, 0));
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(30)) << "normal after the click, not hover";
+    EXPECT_EQ(ButtonPressed, 0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(play, &leave);
+    EXPECT_EQ(Pixel(play, 0, 0), ImageColour(30));
+
+    const ui::EventRecord* up = nullptr;
+    const std::vector<ui::EventRecord> records = TakeEvents();
+    for (const ui::EventRecord& r : records) {
+        if (r.code == ui::EventLeftUp) up = &r;
+    }
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->gadget, 10);
+    EXPECT_EQ(up->window, 0);
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftDown, 10));
+}
+
+TEST_F(ControlsTest, ButtonSizeComesFromTheNormalPictureAndImagesAreKept) {
+    QWidget* stayOnTop = MakeButton(1);
+    EXPECT_EQ(stayOnTop->size(), QSize(9, 9));
+    const SkinButtonImages* images = ButtonImagesOf(stayOnTop);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->Normal.pixel(0, 0), ImageColour(24));
+    EXPECT_EQ(images->Hover.pixel(0, 0), ImageColour(25));
+    EXPECT_EQ(images->Pressed.pixel(0, 0), ImageColour(26));
+    EXPECT_EQ(ButtonImagesOf(main_.get()), nullptr);
+}
+
+TEST_F(ControlsTest, DoubleClickShowsHoverAndLeaveClearsThePressedFlag) {
+    QWidget* stop = MakeButton(14);
+    QTest::mousePress(stop, Qt::LeftButton, {}, {5, 5});
+    QTest::mouseRelease(stop, Qt::LeftButton, {}, {5, 5});
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                            stop->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QCoreApplication::sendEvent(stop, &doubleClick);
+    EXPECT_EQ(Pixel(stop, 0, 0), ImageColour(73));
+    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftDoubleClick, 14));
+
+    QTest::mousePress(stop, Qt::LeftButton, {}, {5, 5});
+    ASSERT_EQ(ButtonPressed, 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(stop, &leave);
+    EXPECT_EQ(ButtonPressed, 0);
+    EXPECT_EQ(Pixel(stop, 0, 0), ImageColour(72));
+    QTest::mouseRelease(stop, Qt::LeftButton, {}, {5, 5});
+}
+
+TEST_F(ControlsTest, ReleaseAfterADragBeyondTheDragDistanceBelongsToWhatIsUnderThePointer) {
+    QWidget* next = MakeButton(15);  // 20 x 20 at (293, 37)
+    const int distance = QApplication::startDragDistance();
+    struct Case {
+        QPoint releaseAt;  // in the button's coordinates
+        bool beyond;
+    };
+    const Case cases[] = {
+        {{5 + distance, 5}, false},        // outside the button, within the distance
+        {{5 - distance - 30, 5}, true},    // far left, over the window's background
+    };
+    for (const Case& c : cases) {
+        ui::ClearEventQueue();
+        QTest::mousePress(next, Qt::LeftButton, {}, {5, 5});
+        QTest::mouseMove(next, c.releaseAt);
+        QTest::mouseRelease(next, Qt::LeftButton, {}, c.releaseAt);
+        const std::vector<ui::EventRecord> records = TakeEvents();
+        EXPECT_EQ(HasEvent(records, ui::EventGadget, 15), c.beyond) << "drag start";
+        EXPECT_EQ(HasEvent(records, ui::EventLeftUp, 15), !c.beyond);
+        EXPECT_EQ(HasEvent(records, ui::EventLeftUp, ui::kNoGadget), c.beyond);
+        EXPECT_EQ(ButtonPressed, 0);
+    }
+}
+
+TEST_F(ControlsTest, OnlyTheVisibleAlternativeGetsThePointer) {
+    QWidget* play = MakeButton(10);
+    QWidget* playing = MakeButton(11);
+    playing->hide();
+    // Through the window, so Qt picks the control under the pointer.
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, QPoint(259, 25));
+    const std::vector<ui::EventRecord> records = TakeEvents();
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, 10));
+    EXPECT_FALSE(HasEvent(records, ui::EventLeftUp, 11));
+    EXPECT_TRUE(play->isVisible());
+}
+
+// --- Sliders, level bar, meters ----------------------------------------------------------------
+
+TEST_F(ControlsTest, BalanceSliderValuesAndPressedLook) {
+    QWidget* balance = HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
+    EXPECT_EQ(balance->geometry(), QRect(249, 72, 64, 11));
+    EXPECT_EQ(HSliderSetValue(33, 0), 1);
+    EXPECT_EQ(SliderList.Find(33)->Position, 28);
+    EXPECT_EQ(Pixel(balance, 27, 5), ImageColour(83));
+    EXPECT_EQ(Pixel(balance, 28, 5), ImageColour(85));
+    EXPECT_EQ(Pixel(balance, 35, 5), ImageColour(85));
+    EXPECT_EQ(Pixel(balance, 36, 5), ImageColour(83));
+    HSliderSetValue(33, 100);
+    EXPECT_EQ(SliderList.Find(33)->Position, 56);
+    EXPECT_EQ(HSliderGetValue(33), 100);
+    HSliderSetValue(33, -100);
+    EXPECT_EQ(SliderList.Find(33)->Position, 0);
+    HSliderSetValue(33, 500);
+    EXPECT_EQ(SliderList.Find(33)->Position, 56) << "clamped to the travel";
+
+    // A press within the last 8 pixels: pressed track with the thumb at the very end.
+    QTest::mousePress(balance, Qt::LeftButton, {}, {61, 5});
+    EXPECT_EQ(Pixel(balance, 55, 5), ImageColour(84));
+    EXPECT_EQ(Pixel(balance, 56, 5), ImageColour(85));
+    QTest::mouseRelease(balance, Qt::LeftButton, {}, {61, 5});
+    EXPECT_EQ(SliderList.Find(33)->Position, 55);
+    EXPECT_EQ(HSliderGetValue(33), 96);
+    EXPECT_EQ(Pixel(balance, 54, 5), ImageColour(83));
+    EXPECT_EQ(Pixel(balance, 55, 5), ImageColour(85));
+    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 33));
+}
+
+TEST_F(ControlsTest, PositionSliderDragReportsADragStartAndKeepsTheRelease) {
+    QWidget* position = HSliderCreate(main_.get(), 34, 13, 87, 0, 100, 86, 88, 4, 87);
+    EXPECT_EQ(SliderList.Find(34)->Width, 292);
+    HSliderSetValue(34, 50);
+    EXPECT_EQ(SliderList.Find(34)->Position, 146);
+    QTest::mousePress(position, Qt::LeftButton, {}, {20, 4});
+    QTest::mouseMove(position, {120, 4});
+    EXPECT_EQ(SliderList.Find(34)->Position, 116);
+    QTest::mouseMove(position, {900, 60});  // far outside: held in the confinement
+    EXPECT_EQ(SliderList.Find(34)->Position, 291);
+    QTest::mouseRelease(position, Qt::LeftButton, {}, {900, 60});
+    const std::vector<ui::EventRecord> records = TakeEvents();
+    EXPECT_TRUE(HasEvent(records, ui::EventGadget, 34));
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, 34));
+    EXPECT_EQ(HSliderGetValue(34), 100);
+    EXPECT_FALSE(PointerConfined());
+}
+
+TEST_F(ControlsTest, VerticalSliderClampsAndIsCreatedOnce) {
+    QWidget* scroll = VSliderCreate(main_.get(), 40, 128, 16, 7, 78, Rgb(36, 104, 130),
+                                    Rgb(49, 130, 159), 0, 100, 108, 4);
+    EXPECT_EQ(scroll->size(), QSize(7, 78));
+    EXPECT_EQ(SliderList.Find(40)->Flags, 4 | kSliderVertical | kSliderColourTrack);
+    EXPECT_EQ(Pixel(scroll, 3, 40), qRgb(36, 104, 130));
+    EXPECT_EQ(Pixel(scroll, 3, 0), ImageColour(108));
+    VSliderSetValue(40, 100);
+    EXPECT_EQ(SliderList.Find(40)->Position, 66);
+    EXPECT_EQ(VSliderGetValue(40), 85);
+    EXPECT_EQ(Pixel(scroll, 3, 66), ImageColour(108));
+
+    const size_t records = SliderList.Size();
+    VSliderCreate(main_.get(), 40, 128, 16, 7, 120, 0, 0, 0, 100, 108, 4);
+    EXPECT_EQ(SliderList.Size(), records);
+    EXPECT_EQ(scroll->height(), 120);
+    EXPECT_EQ(SliderList.Find(40)->Height, 120);
+
+    QTest::mousePress(scroll, Qt::LeftButton, {}, {3, 3});
+    EXPECT_EQ(Pixel(scroll, 3, 60), qRgb(49, 130, 159)) << "pressed colour";
+    QTest::mouseRelease(scroll, Qt::LeftButton, {}, {3, 3});
+    EXPECT_EQ(Pixel(scroll, 3, 60), qRgb(36, 104, 130));
+}
+
+TEST_F(ControlsTest, LevelBarClicksAndValues) {
+    QWidget* volume = LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
+    EXPECT_EQ(volume->geometry(), QRect(13, 28, 20, 29));
+    LevelSetValue(25, 50);
+    EXPECT_EQ(LevelList.Find(25)->Level, 14);
+    EXPECT_EQ(Pixel(volume, 5, 14), ImageColour(81));
+    EXPECT_EQ(Pixel(volume, 5, 15), ImageColour(82));
+    struct Case {
+        int row, value;
+    };
+    for (const Case& c : {Case{0, 100}, Case{28, 3}}) {
+        QTest::mousePress(volume, Qt::LeftButton, {}, {5, c.row});
+        QTest::mouseRelease(volume, Qt::LeftButton, {}, {5, c.row});
+        EXPECT_EQ(LevelGetValue(25), c.value) << c.row;
+    }
+    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 25));
+    EXPECT_EQ(LevelSetValue(99, 10), 0);
+    EXPECT_EQ(LevelGetValue(99), 0);
+}
+
+TEST_F(ControlsTest, MetersFillOutwardsFromTheMiddle) {
+    QWidget* left = MeterCreate(main_.get(), 31, 35, 72, 0, 100, 91, 92, kMeterFromRight);
+    QWidget* right = MeterCreate(main_.get(), 32, 148, 72, 0, 100, 93, 94, kMeterFromLeft);
+    MeterSetValue(31, 0);
+    for (int x = 0; x < 99; ++x) ASSERT_EQ(Pixel(left, x, 5), ImageColour(91)) << x;
+    MeterSetValue(31, 100);
+    for (int x = 0; x < 99; ++x) ASSERT_EQ(Pixel(left, x, 5), ImageColour(92)) << x;
+    MeterSetValue(32, 50);
+    EXPECT_EQ(MeterList.Find(32)->Level, 50);
+    EXPECT_EQ(Pixel(right, 49, 5), ImageColour(94));
+    EXPECT_EQ(Pixel(right, 50, 5), ImageColour(93));
+    MeterSetValue(31, 30);
+    EXPECT_EQ(Pixel(left, 98 - 30, 5), ImageColour(91));
+    EXPECT_EQ(Pixel(left, 99 - 30, 5), ImageColour(92));
+    MeterSetValue(31, 500);
+    EXPECT_EQ(MeterList.Find(31)->Level, 99);
+    MeterSetValue(31, -20);
+    EXPECT_EQ(MeterList.Find(31)->Level, 0);
+}
+
+TEST_F(ControlsTest, WheelAndMouseOverTests) {
+    QWidget* volume = LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
+    const QPoint topLeft = volume->mapToGlobal(QPoint(0, 0));
+    struct Case {
+        QPoint at;
+        int over;
+    };
+    for (const Case& c : {Case{topLeft, 1}, Case{topLeft + QPoint(20, 29), 1},
+                          Case{topLeft + QPoint(21, 10), 0}, Case{topLeft - QPoint(1, 0), 0}}) {
+        QCursor::setPos(c.at);
+        EXPECT_EQ(MouseOverGadget(25), c.over) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_EQ(MouseOverGadget(58), 0);
+
+    QWheelEvent wheel(QPointF(5, 5), volume->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(volume, &wheel);
+    ASSERT_EQ(ui::WindowEvent(), ui::EventWheel);
+    EXPECT_EQ(WheelNotches(), 2);
+}
+
+// --- LED labels, text strips, links -----------------------------------------------------------
+
+TEST_F(ControlsTest, LedLabelsKeepTheirCreationSize) {
+    const int elapsed = LedLabelCreate(main_.get(), 42, 25, 13, 6, 19, 110, "0:00:00", 2);
+    const int length = LedLabelCreate(main_.get(), 123, 33, 8, 5, 11, 111, "0:00:00", 2);
+    EXPECT_EQ(elapsed, 0);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(LedLabelWindow(0)->geometry(), QRect(42, 25, 71, 19));
+    EXPECT_EQ(LedLabelWindow(1)->geometry(), QRect(123, 33, 44, 11));
+    EXPECT_EQ(LedLabelImage(0).pixel(0, 0), ImageColour(110));
+    LedLabelSetText(0, "");
+    EXPECT_EQ(LedLabelImage(0).pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(LedLabelWindow(0)->size(), QSize(71, 19));
+    LedLabelSetText(0, "12:34:56");
+    EXPECT_EQ(LedLabelWindow(0)->size(), QSize(71, 19));
+    EXPECT_EQ(LedLabelWindow(7), nullptr);
+    LedLabelSetText(7, "1");  // unknown id: nothing
+}
+
+TEST_F(ControlsTest, TextStripsKeepWidthShortenAndCentre) {
+    QWidget* title = TextStripCreate(main_.get(), 29, 41, 55, 0, " ", 90, 0, Rgb(255, 255, 255),
+                                     0, 1, -2, 0, 0);
+    EXPECT_EQ(title->size(), QSize(133, 11)) << "width 0 keeps the background's width";
+    TextStripSetText(29, "Title");
+    EXPECT_EQ(TextStripShownText(29), "Title");
+
+    QWidget* video = TextStripCreate(main_.get(), 45, 40, 0, 50, "video", 10, 0,
+                                     Rgb(255, 255, 255), 11, 0, 1, Rgb(23, 78, 100), 11);
+    // The control takes the size of its first picture, the 1-pixel background; the video
+    // window's layout then sizes it before setting the text.
+    EXPECT_EQ(video->size(), QSize(1, 17));
+    video->resize(50, 17);
+    TextStripSetText(45, "video");
+    EXPECT_EQ(video->size(), QSize(50, 17));
+    EXPECT_EQ(Pixel(video, 0, 8), ImageColour(11)) << "left end cap";
+    EXPECT_EQ(Pixel(video, 49, 8), ImageColour(11)) << "right end cap";
+    TextStripSetText(45, "A rather long title of a video that cannot fit");
+    const QString shown = TextStripShownText(45);
+    EXPECT_TRUE(shown.endsWith(" ...")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("A")) << shown.toStdString();
+
+    // The video layout widens the strip; the next text is measured against the new width.
+    video->resize(300, 17);
+    TextStripSetText(45, "ab");
+    EXPECT_EQ(TextStripShownText(45), "ab");
+    EXPECT_EQ(video->width(), 300);
+    EXPECT_EQ(Pixel(video, 299, 8), ImageColour(11));
+    EXPECT_EQ(TextStripSetText(46, "x"), 0);
+}
+
+TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
+    std::vector<std::string> opened;
+    SetLinkOpener([&](const std::string& address) { opened.push_back(address); });
+    QWidget* link = ImageLinkCreate(main_.get(), 30, 194, 17, hyperlinks[30].Target, 23, 5, 0);
+    EXPECT_EQ(link->geometry(), QRect(194, 17, 51, 51));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(link, {10, 10});
+    EXPECT_TRUE(opened.empty());
+    QTest::mouseClick(link, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseClick(link, Qt::LeftButton, {}, {12, 10});
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://site.test/", "http://site.test/"}));
+    EXPECT_EQ(LinkList.Find(30)->ParentWindow, main_.get());
+    EXPECT_EQ(LinkList.Find(30)->Extra, 0);
+}
+
+// --- Tooltips ----------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, SkinTooltipsAreFramedByBlanksAndBelongToTheMainWindow) {
+    QWidget playlist(nullptr, Qt::Window);
+    ui::RegisterWindow(2, &playlist);
+    struct Case {
+        int gadget;
+        QWidget* window;
+        const char* text;
+        const char* tip;
+    };
+    const Case cases[] = {{10, main_.get(), "Play", " Play "},
+                          {41, &playlist, "Hide playlist window", " Hide playlist window "}};
+    for (const Case& c : cases) {
+        const ImageButtonRecord& row = ImageButtonTable[c.gadget];
+        SkinButtonCreate(c.window, c.gadget, row.X, row.Y, row.NormalImage, row.HoverImage,
+                         row.PressedImage);
+        SetSkinTooltip(c.gadget, c.text);
+        QWidget* tip = TooltipOf(c.gadget);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(TooltipText(c.gadget), c.tip);
+        EXPECT_EQ(tip->parentWidget(), main_.get()) << c.gadget;
+        EXPECT_EQ(tip->palette().color(QPalette::Window), QColor(55, 126, 150));
+        EXPECT_EQ(tip->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        EXPECT_EQ(tip->maximumWidth(), 200);
+        EXPECT_EQ(tip->font().pointSize(), 9);
+        EXPECT_EQ(tip->font().family(), ResolveFontFamily("Arial"));
+    }
+    QWidget* play = ui::GadgetByNumber(10);
+    QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), play->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(play, &help);
+    EXPECT_TRUE(TooltipOf(10)->isVisible());
+    QTest::mousePress(play, Qt::LeftButton, {}, {3, 3});
+    EXPECT_FALSE(TooltipOf(10)->isVisible());
+    QTest::mouseRelease(play, Qt::LeftButton, {}, {3, 3});
+    ui::UnregisterWindow(2);
+}
+
+TEST_F(ControlsTest, EmptyTooltipStillAttachesAndReportsNoTooltip) {
+    std::vector<std::string> errors;
+    SetGadgetErrorReporter([&](const std::string& text) { errors.push_back(text); });
+    MakeButton(7);
+    SetSkinTooltip(7, "");
+    EXPECT_EQ(errors, std::vector<std::string>{"no tooltip"});
+    EXPECT_EQ(TooltipText(7), "  ");
+    SetSkinTooltip(7, "Exit");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(TooltipText(7), " Exit ");
+}
+
+TEST_F(ControlsTest, BalloonTooltipHasTitleAndInformationIcon) {
+    QWidget* save = MakeButton(3);
+    AddToolTip(save, 3, "Save settings and quit Vesk Settings Center", "Save settings", 1);
+    EXPECT_EQ(TooltipText(3), "Save settings and quit Vesk Settings Center");
+    EXPECT_EQ(TooltipTitle(3), "Save settings");
+    EXPECT_EQ(TooltipOf(3)->parentWidget(), save);
+    EXPECT_EQ(TooltipOf(3)->maximumWidth(), 180);
+    const auto labels = TooltipOf(3)->findChildren<QLabel*>();
+    const bool hasIcon = std::any_of(labels.begin(), labels.end(),
+                                     [](QLabel* l) { return !l->pixmap().isNull(); });
+    EXPECT_TRUE(hasIcon);
+    AddToolTip(save, 4, "Plain", "", 1);
+    EXPECT_EQ(TooltipTitle(4), "");
+}
+
+// --- GIF area and animation clips -----------------------------------------------------------
+
+TEST_F(ControlsTest, GifAreaLoadsStoppedAndPlaysSized) {
+    QWidget* area = GifAreaCreate(main_.get(), 27, 42, 25, 62, 19, 0);
+    EXPECT_EQ(area->geometry(), QRect(42, 25, 62, 19));
+    EXPECT_EQ(GifAreaPlay(27), 0) << "nothing loaded";
+    ASSERT_EQ(GifAreaLoad(27, VESK_FIXTURES_DIR "/gadgets/two_frames.gif"), 1);
+    QMovie* movie = GifAreaMovie(27);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->state(), QMovie::NotRunning);
+    EXPECT_EQ(movie->currentFrameNumber(), 0);
+    EXPECT_EQ(movie->frameCount(), 2);
+    EXPECT_EQ(GifAreaPlay(27), 1);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    EXPECT_EQ(movie->scaledSize(), QSize(62, 19));
+    EXPECT_EQ(static_cast<QLabel*>(area)->movie(), movie);
+
+    EXPECT_EQ(GifAreaLoad(27, "/nonexistent/helloan.gif"), 0);
+    EXPECT_EQ(GifAreaMovie(27), nullptr);
+    EXPECT_EQ(GifAreaPlay(27), 0);
+    EXPECT_EQ(GifAreaPlay(99), 0);
+}
+
+ClipFrames MakeClip(int frames, int frameMs) {
+    ClipFrames clip;
+    clip.frameMs = frameMs;
+    for (int i = 0; i < frames; ++i) {
+        QImage frame(11, 12, QImage::Format_RGB888);
+        frame.fill(qRgb(0, 0, 0));  // background colour: the first pixel
+        frame.setPixel(5, 5, qRgb(10 * (i + 1), 200, 0));
+        clip.frames.push_back(frame);
+    }
+    return clip;
+}
+
+TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
+    SetClipSource([](int clip) -> std::optional<ClipFrames> {
+        if (clip == 150) return MakeClip(1, 250);
+        if (clip == 151) return MakeClip(3, 20);
+        return std::nullopt;
+    });
+    AnimationCreate(main_.get(), 23, 177, 23, 11, 12);
+    EXPECT_EQ(AnimationPlayClip(23, 154 - 1), 0);
+    EXPECT_EQ(AnimationPlayClip(23, 150), 1);
+    EXPECT_EQ(AnimationClip(23), 150);
+    EXPECT_EQ(AnimationPlayClip(23, 153), 0);
+    EXPECT_EQ(AnimationClip(23), 0) << "a missing clip leaves the control empty";
+    EXPECT_EQ(AnimationPlayClip(23, 151), 1);
+    const std::vector<QImage>& frames = PreparedClipFrames(151);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(qAlpha(frames[0].pixel(0, 0)), 0) << "background shows the window behind";
+    EXPECT_EQ(frames[1].pixel(5, 5), qRgb(20, 200, 0));
+    // The clip loops: the frame index moves on and wraps.
+    bool advanced = false;
+    for (int i = 0; i < 500 && !advanced; ++i) {
+        QTest::qWait(10);
+        advanced = AnimationFrame(23) != 0;
+    }
+    EXPECT_TRUE(advanced);
+    EXPECT_EQ(AnimationPlayClip(24, 150), 0) << "no such control";
+    SetClipSource({});
+}
+
+}  // namespace
