@@ -6,6 +6,7 @@
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
+#include "errors/ErrorHandler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "saveset.h"
@@ -37,7 +38,9 @@ void CheckOperatingSystem() {
 }
 
 void InstallErrorHandler() {
-    // The fault handler is installed here once the error dialog exists.
+    errors::ErrorHandlerOptions options;
+    options.productName = Runtime.ProductName;
+    errors::InstallErrorHandler(options);
 }
 
 void GuardSingleInstance() {
