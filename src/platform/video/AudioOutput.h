@@ -1,0 +1,20 @@
+#pragma once
+// The audio sink of a playing graph. The system's sink when one works; otherwise a fake
+// sink that keeps the clock, so a machine without a sound device plays its videos silently.
+#include <gst/gst.h>
+
+#include <functional>
+
+namespace video {
+
+// Makes the preferred sink (floating reference, or null). Tests replace it to capture or
+// to simulate a missing device; an empty function restores the system's choice.
+using AudioSinkFactory = std::function<GstElement*()>;
+void SetAudioSinkFactory(AudioSinkFactory factory);
+
+// A sink ready to hand to playbin (floating reference, or null when even the fake sink is
+// missing): `panorama` then the device. The balance sits right before the device, after
+// playbin's buffering, so that a change is heard at once. `panorama` gains a reference.
+GstElement* MakeAudioSink(GstElement* panorama);
+
+}  // namespace video

@@ -1,0 +1,273 @@
+#include <gst/app/gstappsink.h>
+#include <gst/base/gstbasetransform.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <new>
+
+#include "platform/video/AudioOutput.h"
+#include "platform/video/BusState.h"
+#include "platform/video/FrameMailbox.h"
+#include "platform/video/FrameView.h"
+#include "platform/video/Levels.h"
+#include "platform/video/VideoEngine.h"
+
+namespace video {
+
+namespace {
+
+// A good file prerolls in tens of milliseconds even on a loaded machine. Some broken ones
+// (a frame size no element accepts) stall without an error; after this long the file is
+// treated as unplayable rather than holding the GUI thread.
+constexpr std::chrono::milliseconds kPrerollTimeout{4000};
+constexpr int64_t kNsPerMs = 1000000;
+constexpr const char* kFrameCaps = "video/x-raw,format=BGRx";
+
+struct ElementUnref {
+    void operator()(GstElement* element) const { gst_object_unref(element); }
+};
+using ElementPtr = std::unique_ptr<GstElement, ElementUnref>;
+
+// Takes ownership of a floating element (or null).
+ElementPtr Own(GstElement* element) {
+    if (element) gst_object_ref_sink(element);
+    return ElementPtr(element);
+}
+
+GstFlowReturn OnPreroll(GstAppSink* sink, gpointer mailbox) {
+    if (GstSample* sample = gst_app_sink_pull_preroll(sink))
+        static_cast<FrameMailbox*>(mailbox)->Deliver(sample);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn OnSample(GstAppSink* sink, gpointer mailbox) {
+    if (GstSample* sample = gst_app_sink_pull_sample(sink))
+        static_cast<FrameMailbox*>(mailbox)->Deliver(sample);
+    return GST_FLOW_OK;
+}
+
+GstElement* MakeFakeSink() {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
+}  // namespace
+
+struct Graph::Parts {
+    ElementPtr playbin;
+    ElementPtr frameSink;  // appsink, used with an owner
+    ElementPtr panorama;   // audiopanorama, in front of the audio device
+    std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
+    BusState bus;
+    QPointer<FrameView> view;
+};
+
+bool InitVideoLibrary() {
+    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
+    return ready;
+}
+
+std::string FileUri(const std::string& path, unsigned& errorCode) {
+    errorCode = 0;
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(path.c_str(), &error);
+    if (!uri) {
+        errorCode = error ? static_cast<unsigned>(error->code) : 0;
+        if (error) g_error_free(error);
+        return {};
+    }
+    std::string text(uri);
+    g_free(uri);
+    return text;
+}
+
+CreatedGraph CreateGraph() {
+    CreatedGraph created;
+    if (!InitVideoLibrary()) {
+        created.result = SetupResult::NoGraph;
+        return created;
+    }
+    std::unique_ptr<Graph::Parts> parts;
+    try {
+        parts = std::make_unique<Graph::Parts>();
+    } catch (const std::bad_alloc&) {
+        created.result = SetupResult::OutOfMemory;
+        return created;
+    }
+    parts->playbin = Own(gst_element_factory_make("playbin", nullptr));
+    if (!parts->playbin) {
+        created.result = SetupResult::NoGraph;
+        return created;
+    }
+    parts->frameSink = Own(gst_element_factory_make("appsink", nullptr));
+    parts->panorama = Own(gst_element_factory_make("audiopanorama", nullptr));
+    if (!parts->frameSink || !parts->panorama) {
+        created.result = SetupResult::NoInterfaces;
+        return created;
+    }
+    gst_util_set_object_arg(G_OBJECT(parts->panorama.get()), "method", "simple");
+    parts->bus.Attach(parts->playbin.get());
+    created.graph.reset(new Graph(std::move(parts)));
+    return created;
+}
+
+Graph::Graph(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+Graph::~Graph() {
+    // Streaming threads are joined here, so no frame or message arrives after this line.
+    gst_element_set_state(parts_->playbin.get(), GST_STATE_NULL);
+    parts_->bus.Detach();
+    delete parts_->view.data();
+}
+
+bool Graph::Render(const std::string& uri, QWidget* owner) {
+    GstElement* playbin = parts_->playbin.get();
+    if (owner) {
+        GstAppSink* sink = GST_APP_SINK(parts_->frameSink.get());
+        GstCaps* caps = gst_caps_from_string(kFrameCaps);
+        gst_app_sink_set_caps(sink, caps);
+        gst_caps_unref(caps);
+        g_object_set(sink, "sync", TRUE, "enable-last-sample", FALSE, nullptr);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_preroll = &OnPreroll;
+        callbacks.new_sample = &OnSample;
+        gst_app_sink_set_callbacks(sink, &callbacks, parts_->mailbox.get(), nullptr);
+        g_object_set(playbin, "video-sink", parts_->frameSink.get(), nullptr);
+        GstElement* audioSink = MakeAudioSink(parts_->panorama.get());
+        if (!audioSink) return false;
+        g_object_set(playbin, "audio-sink", audioSink, nullptr);
+    } else {
+        // Synchronised like real sinks, so a probed file that is run keeps real time.
+        g_object_set(playbin, "video-sink", MakeFakeSink(), "audio-sink", MakeFakeSink(), nullptr);
+    }
+    g_object_set(playbin, "uri", uri.c_str(), nullptr);
+
+    parts_->bus.ClearPreroll();
+    const GstStateChangeReturn change = gst_element_set_state(playbin, GST_STATE_PAUSED);
+    if (change == GST_STATE_CHANGE_FAILURE) return false;
+    if (change == GST_STATE_CHANGE_ASYNC &&
+        parts_->bus.WaitForPreroll(kPrerollTimeout) != BusState::Preroll::Done) {
+        return false;
+    }
+    // A stream left without a decoder is a partial render: refused like an unreadable file.
+    if (parts_->bus.MissingDecoder()) return false;
+    gint videoStreams = 0;
+    gint audioStreams = 0;
+    g_object_get(playbin, "n-video", &videoStreams, "n-audio", &audioStreams, nullptr);
+    if (videoStreams + audioStreams == 0) return false;
+
+    state_ = GraphState::Paused;
+    ReadSourceSize();
+    lastDurationMs_ = DurationMs();
+    if (owner) ShowPicture(owner);
+    return true;
+}
+
+void Graph::ReadSourceSize() {
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(parts_->playbin.get(), "get-video-pad", 0, &pad);
+    if (!pad) return;
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        GstVideoInfo info;
+        if (gst_video_info_from_caps(&info, caps)) {
+            sourceWidth_ = GST_VIDEO_INFO_WIDTH(&info);
+            sourceHeight_ = GST_VIDEO_INFO_HEIGHT(&info);
+        }
+        gst_caps_unref(caps);
+    }
+    gst_object_unref(pad);
+}
+
+void Graph::ShowPicture(QWidget* owner) {
+    // Owned by its Qt parent; the graph deletes it first when it closes.
+    auto* view = new FrameView(owner, parts_->mailbox);
+    view->setGeometry(0, 0, sourceWidth_, sourceHeight_);
+    view->show();
+    parts_->view = view;
+}
+
+QWidget* Graph::Picture() const { return parts_->view.data(); }
+
+void Graph::Run() {
+    gst_element_set_state(parts_->playbin.get(), GST_STATE_PLAYING);
+    state_ = GraphState::Running;
+}
+
+void Graph::Pause() {
+    gst_element_set_state(parts_->playbin.get(), GST_STATE_PAUSED);
+    state_ = GraphState::Paused;
+}
+
+void Graph::Stop() {
+    // Paused keeps the position and the stream's information, as a stopped graph did.
+    gst_element_set_state(parts_->playbin.get(), GST_STATE_PAUSED);
+    state_ = GraphState::Stopped;
+}
+
+void Graph::Seek(int64_t ms) {
+    if (ms < 0) ms = 0;
+    parts_->bus.ClearEnd();
+    gst_element_seek_simple(parts_->playbin.get(), GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            ms * kNsPerMs);
+}
+
+int64_t Graph::DurationMs() {
+    gint64 duration = -1;
+    if (gst_element_query_duration(parts_->playbin.get(), GST_FORMAT_TIME, &duration) &&
+        duration >= 0) {
+        lastDurationMs_ = NsToMs(duration);
+    }
+    return lastDurationMs_;
+}
+
+int64_t Graph::PositionMs() {
+    const int64_t duration = DurationMs();
+    if (parts_->bus.Ended()) return duration;
+    gint64 position = -1;
+    if (!gst_element_query_position(parts_->playbin.get(), GST_FORMAT_TIME, &position)) return 0;
+    const int64_t ms = NsToMs(position);
+    return (duration > 0 && ms > duration) ? duration : ms;
+}
+
+void Graph::MovePicture(int x, int y) {
+    if (parts_->view) parts_->view->move(x, y);
+}
+
+void Graph::SetPictureWidth(int width) {
+    if (parts_->view) parts_->view->resize(width < 0 ? 0 : width, parts_->view->height());
+}
+
+void Graph::SetPictureHeight(int height) {
+    if (parts_->view) parts_->view->resize(parts_->view->width(), height < 0 ? 0 : height);
+}
+
+void Graph::SetVolumeDb(double decibels) {
+    g_object_set(parts_->playbin.get(), "volume", DbToLinear(decibels), nullptr);
+}
+
+void Graph::SetBalancePercent(int percent) {
+    GstElement* panorama = parts_->panorama.get();
+    g_object_set(panorama, "panorama", static_cast<gfloat>(BalanceToPanorama(percent)), nullptr);
+    // Centred, audiopanorama negotiates a pass-through (a mono stream stays mono); any other
+    // balance needs stereo out, so the caps are agreed anew from the next buffer on.
+    gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(panorama));
+}
+
+double Graph::VolumeLinear() const {
+    gdouble volume = 0;
+    g_object_get(parts_->playbin.get(), "volume", &volume, nullptr);
+    return volume;
+}
+
+double Graph::Panorama() const {
+    gfloat panorama = 0;
+    g_object_get(parts_->panorama.get(), "panorama", &panorama, nullptr);
+    return panorama;
+}
+
+}  // namespace video
