@@ -24,6 +24,7 @@ namespace {
 // treated as unplayable rather than holding the GUI thread.
 constexpr std::chrono::milliseconds kPrerollTimeout{4000};
 constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kSettleTimeoutMs = 200;
 constexpr const char* kFrameCaps = "video/x-raw,format=BGRx";
 
 struct ElementUnref {
@@ -198,14 +199,21 @@ void Graph::Run() {
 }
 
 void Graph::Pause() {
-    gst_element_set_state(parts_->playbin.get(), GST_STATE_PAUSED);
+    HoldStill();
     state_ = GraphState::Paused;
 }
 
 void Graph::Stop() {
     // Paused keeps the position and the stream's information, as a stopped graph did.
-    gst_element_set_state(parts_->playbin.get(), GST_STATE_PAUSED);
+    HoldStill();
     state_ = GraphState::Stopped;
+}
+
+void Graph::HoldStill() {
+    GstElement* playbin = parts_->playbin.get();
+    // Briefly waits for the sinks to settle, so that the position read next is the held one.
+    if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
+        gst_element_get_state(playbin, nullptr, nullptr, kSettleTimeoutMs * GST_MSECOND);
 }
 
 void Graph::Seek(int64_t ms) {

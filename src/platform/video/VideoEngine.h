@@ -91,6 +91,7 @@ private:
     friend CreatedGraph CreateGraph();
     explicit Graph(std::unique_ptr<Parts> parts);
     void ReadSourceSize();
+    void HoldStill();
     void ShowPicture(QWidget* owner);
 
     std::unique_ptr<Parts> parts_;

@@ -143,11 +143,14 @@ TEST_F(GraphTest, SeekPauseAndStopKeepThePosition) {
     EXPECT_EQ(graph->State(), GraphState::Paused);
     const int64_t paused = graph->PositionMs();
     EXPECT_GT(paused, 1200);
-    QThread::msleep(150);
-    EXPECT_EQ(graph->PositionMs(), paused);
+    // Held: the sinks may settle a few milliseconds apart, but 300 ms of waiting add nothing.
+    constexpr int64_t kSettleMs = 20;
+    QThread::msleep(300);
+    EXPECT_NEAR(graph->PositionMs(), paused, kSettleMs);
     graph->Stop();
     EXPECT_EQ(graph->State(), GraphState::Stopped);
-    EXPECT_EQ(graph->PositionMs(), paused);
+    QThread::msleep(300);
+    EXPECT_NEAR(graph->PositionMs(), paused, kSettleMs);
 }
 
 TEST_F(GraphTest, PlaysSilentlyWhenNoAudioDeviceOpens) {

@@ -1,21 +1,37 @@
 #pragma once
 // Shared helpers of the video tests: a Qt application, fixture paths, waiting with events.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace videotest {
 
-inline void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "video-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+// The application lives from before the first test to after the last, and is gone before
+// Qt's own statics are torn down at exit.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[11] = "video-test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+// gtest owns registered environments.
+inline ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+inline void EnsureApplication() { ASSERT_NE(QApplication::instance(), nullptr); }
 
 inline std::string Fixture(const std::string& name) {
     return std::string(VESK_FIXTURES_DIR) + "/video/" + name;
