@@ -3,14 +3,13 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <map>
 #include <memory>
 
 #include "platform/ui/Windows.h"
-#ifdef VESK_GADGETS_WITH_SKIN
 #include "skin/AviClip.h"
 #include "skin/Resources.h"
-#endif
 
 namespace gadgets {
 namespace {
@@ -22,14 +21,10 @@ struct PreparedClip {
     std::vector<QImage> frames;
 };
 
-std::optional<ClipFrames> EmbeddedClip([[maybe_unused]] int clip) {
-#ifdef VESK_GADGETS_WITH_SKIN
+std::optional<ClipFrames> EmbeddedClip(int clip) {
     std::optional<skin::AviClip> read = skin::ReadAviClip(skin::AviClipData(clip));
     if (!read) return std::nullopt;
-    return ClipFrames{static_cast<int>(read->frameMs), std::move(read->frames)};
-#else
-    return std::nullopt;
-#endif
+    return ClipFrames{static_cast<int>(std::lround(read->frameMs)), std::move(read->frames)};
 }
 
 struct ClipCache {

@@ -12,9 +12,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
-#ifdef VESK_GADGETS_WITH_SKIN
 #include "skin/Resources.h"
-#endif
 
 namespace gadgets {
 
@@ -29,13 +27,7 @@ namespace {
 constexpr int kWheelNotchDelta = 120;
 constexpr char kDefaultErrorTitle[] = "Vesk: Application error";
 
-QImage EmbeddedSkinImage([[maybe_unused]] int number) {
-#ifdef VESK_GADGETS_WITH_SKIN
-    return skin::SkinImage(number);
-#else
-    return {};
-#endif
-}
+QImage EmbeddedSkinImage(int number) { return skin::SkinImage(number); }
 
 struct ImageCache {
     ImageSource source;

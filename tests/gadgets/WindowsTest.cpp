@@ -1,0 +1,286 @@
+// Skinned windows opened from their rows, their backgrounds and gestures, and the standard
+// controls made from layout rows.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "QtApp.h"
+#include "TestSkin.h"
+#include "gadgets/Fonts.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/frame3ds.h"
+#include "gadgets/images.h"
+#include "gadgets/panels.h"
+#include "gadgets/paneltabs.h"
+#include "gadgets/stbuttons.h"
+#include "gadgets/sthyperlinks.h"
+#include "gadgets/trees.h"
+#include "gadgets/windows.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+
+using namespace gadgets;
+
+namespace {
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        LoadSkinLayout("http://site.test/");
+        LoadSkinFonts();
+        UseStandInSkin();
+        ResetSkinGadgets();
+        ui::ClearEventQueue();
+    }
+    void TearDown() override {
+        CloseSkinWindows();
+        for (int n : {0, 1, 2, 3, 5}) ui::UnregisterWindow(n);
+        ResetSkinGadgets();
+        ui::ClearEventQueue();
+    }
+
+    static std::vector<ui::EventRecord> TakeEvents() {
+        std::vector<ui::EventRecord> records;
+        while (ui::WindowEvent() != ui::EventNone) records.push_back(ui::CurrentEvent());
+        return records;
+    }
+};
+
+QPoint ScreenCentred(QSize size) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {screen.x() + (screen.width() - size.width()) / 2,
+            screen.y() + (screen.height() - size.height()) / 2};
+}
+
+TEST_F(WindowsTest, WindowsOpenFromTheirRowsHiddenCentredAndOwned) {
+    QWidget* main = OpenSkinWindow(0);
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        int n;
+        QSize size;
+        const char* title;
+        bool frameless;
+    };
+    const Case cases[] = {
+        {0, {326, 100}, "Vesk", true},
+        {1, {140, 100}, "Vesk Info", true},
+        {2, {140, 100}, "Vesk Playlist", true},
+        {3, {140, 100}, "Vesk Video Output", true},
+        {5, {496, 372}, "Vesk Settings Center", false},
+    };
+    for (const Case& c : cases) {
+        QWidget* window = c.n == 0 ? main : OpenSkinWindow(c.n);
+        SCOPED_TRACE(c.n);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(ui::WindowByNumber(c.n), window);
+        EXPECT_EQ(windows[c.n].Handle, window);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->size(), c.size);
+        EXPECT_EQ(window->pos(), ScreenCentred(c.size));
+        EXPECT_EQ(window->windowTitle(), c.title);
+        EXPECT_EQ(window->windowFlags().testFlag(Qt::FramelessWindowHint), c.frameless);
+        EXPECT_EQ(window->parentWidget(), c.n == 0 ? nullptr : main) << "owned by the main window";
+    }
+}
+
+TEST_F(WindowsTest, ImageBackedWindowsCarryTheirStrips) {
+    QWidget* main = OpenSkinWindow(0);
+    QWidget* info = OpenSkinWindow(1);
+    const QImage mainBackground = WindowBackground(main);
+    ASSERT_EQ(mainBackground.size(), QSize(326, 100));
+    EXPECT_EQ(mainBackground.pixel(0, 12), ImageColour(95));
+    EXPECT_EQ(mainBackground.pixel(325, 13), ImageColour(22));
+    const QImage infoBackground = WindowBackground(info);
+    ASSERT_EQ(infoBackground.size(), QSize(140, 100));
+    EXPECT_EQ(infoBackground.pixel(0, 46), ImageColour(102));
+    EXPECT_EQ(infoBackground.pixel(0, 47), ImageColour(103));
+    EXPECT_EQ(infoBackground.pixel(139, 53), ImageColour(103));
+    EXPECT_EQ(infoBackground.pixel(139, 54), ImageColour(102));
+    EXPECT_TRUE(WindowBackground(OpenSkinWindow(5)).isNull()) << "the Settings Center is plain";
+
+    // What the window shows is its background.
+    EXPECT_EQ(main->grab().toImage().pixel(100, 50), ImageColour(22));
+}
+
+TEST_F(WindowsTest, FrameBuiltWindowsComposeForTheirSize) {
+    OpenSkinWindow(0);
+    QWidget* playlist = OpenSkinWindow(2);
+    const QImage& composed = windows[2].Composed;
+    ASSERT_EQ(composed.size(), QSize(140, 100));
+    struct Probe {
+        int x, y, image;
+    };
+    const Probe playlistProbes[] = {{0, 0, 12},    {123, 0, 14}, {0, 94, 17}, {123, 94, 19},
+                                    {26, 0, 21},   {108, 5, 21}, {25, 5, 13}, {109, 5, 13},
+                                    {3, 50, 15},   {130, 50, 16}, {60, 97, 18}, {60, 50, 20}};
+    for (const Probe& p : playlistProbes) {
+        EXPECT_EQ(composed.pixel(p.x, p.y), ImageColour(p.image)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(WindowBackground(playlist), composed);
+
+    playlist->resize(260, 180);
+    EXPECT_GT(SkinWindowPaint(2), 0);
+    const QImage& resized = windows[2].Composed;
+    ASSERT_EQ(resized.size(), QSize(260, 180));
+    EXPECT_EQ(resized.pixel(243, 0), ImageColour(14));
+    EXPECT_EQ(resized.pixel(259, 179), ImageColour(19));
+    EXPECT_EQ(resized.pixel(FrameTitleX(260, 17, 83, 6), 0), ImageColour(21));
+
+    QWidget* video = OpenSkinWindow(3);
+    EXPECT_EQ(windows[3].Composed.pixel(0, 0), ImageColour(1));
+    EXPECT_EQ(windows[3].Composed.pixel(60, 50), ImageColour(9));
+    video->resize(0, 0);
+    EXPECT_EQ(SkinWindowPaint(3), 0) << "a window without size is left alone";
+    EXPECT_EQ(SkinWindowPaint(4), 0);
+}
+
+TEST_F(WindowsTest, BackgroundEntriesAreReusedAndSmallBitmapsTile) {
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.resize(250, 120);
+    QImage quarter(100, 100, QImage::Format_RGB32);
+    quarter.fill(qRgb(10, 20, 30));
+    quarter.setPixel(50, 50, qRgb(200, 0, 0));
+    const int before = BackgroundEntryCount();
+    const int entry = SetWindowBackground(&window, quarter, true);
+    EXPECT_EQ(entry, before + 1);
+    EXPECT_EQ(SetWindowBackground(&window, quarter, false), entry);
+    EXPECT_EQ(BackgroundEntryCount(), before + 1);
+    const QImage shown = window.grab().toImage();
+    struct Probe {
+        QPoint at;
+        QRgb colour;
+    };
+    for (const Probe& p : {Probe{{50, 50}, qRgb(200, 0, 0)}, Probe{{150, 50}, qRgb(200, 0, 0)},
+                           Probe{{200, 50}, qRgb(10, 20, 30)}, Probe{{249, 119}, qRgb(10, 20, 30)},
+                           Probe{{50, 100}, qRgb(10, 20, 30)}}) {
+        EXPECT_EQ(shown.pixel(p.at), p.colour) << p.at.x() << "," << p.at.y();
+    }
+
+    EXPECT_EQ(SetWindowBackgroundColour(&window, Rgb(0, 0, 0)), entry);
+    EXPECT_EQ(WindowBackground(&window).size(), QSize(100, 100));
+    EXPECT_EQ(window.grab().toImage().pixel(249, 119), qRgb(0, 0, 0));
+    EXPECT_EQ(SetWindowBackground(nullptr, quarter, true), 0);
+    EXPECT_EQ(SetWindowBackground(&window, QImage(), true), 0);
+    EXPECT_EQ(WindowBackground(&window).pixel(0, 0), qRgb(0, 0, 0)) << "failure changes nothing";
+}
+
+TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
+    OpenSkinWindow(0);
+    QWidget* playlist = OpenSkinWindow(2);
+    playlist->show();
+    QCoreApplication::processEvents();
+    const QPoint start = playlist->pos();
+    const QPoint press = playlist->mapToGlobal(QPoint(20, 5));
+    QTest::mousePress(playlist, Qt::LeftButton, {}, {20, 5});
+    StartWindowMove(playlist, press);
+    ASSERT_TRUE(WindowGestureActive()) << "offscreen has no window manager moves";
+    QTest::mouseMove(playlist, {50, 25});
+    EXPECT_EQ(playlist->pos(), start + QPoint(30, 20));
+    QTest::mouseRelease(playlist, Qt::LeftButton, {}, {50, 25});
+    EXPECT_FALSE(WindowGestureActive());
+
+    const QPoint corner = playlist->mapToGlobal(QPoint(130, 90));
+    QTest::mousePress(playlist, Qt::LeftButton, {}, {130, 90});
+    StartWindowResize(playlist, corner);
+    QTest::mouseMove(playlist, {170, 120});
+    QTest::mouseRelease(playlist, Qt::LeftButton, {}, {170, 120});
+    EXPECT_EQ(playlist->size(), QSize(180, 130));
+    bool resized = false;
+    for (const ui::EventRecord& r : TakeEvents()) resized |= r.code == ui::EventResized && r.window == 2;
+    EXPECT_TRUE(resized);
+}
+
+// --- Standard controls -------------------------------------------------------------------------
+
+TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
+    OpenSkinWindow(0);
+    QWidget* settings = OpenSkinWindow(5);
+
+    auto* save = dynamic_cast<QPushButton*>(StButtonFromRow(settings, stbuttons[51]));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->geometry(), QRect(5, 340, 120, 25));
+    EXPECT_EQ(save->text(), "Save settings");
+    EXPECT_TRUE(save->isDefault());
+    EXPECT_TRUE(save->isFlat());
+    EXPECT_EQ(TooltipTitle(51), "Save settings");
+    EXPECT_EQ(TooltipText(51), "Save settings and quit Vesk Settings Center");
+    EXPECT_EQ(TooltipOf(51)->parentWidget(), save);
+
+    auto* tree = dynamic_cast<QTreeWidget*>(TreeFromRow(settings, trees[52]));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->geometry(), QRect(5, 10, 120, 320));
+    EXPECT_FALSE(tree->rootIsDecorated());
+    EXPECT_EQ(TreeAddItem(52, " About"), 0);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), " About");
+    EXPECT_EQ(TooltipTitle(52), "Category list");
+    EXPECT_EQ(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
+              tree->palette().color(QPalette::Active, QPalette::Highlight));
+
+    QWidget* link = TextLinkCreate(settings, 53, 250, 345, 135, 15, sthyperlinks[53].Text,
+                                   sthyperlinks[53].TextColour, 0);
+    EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+    auto* panel = dynamic_cast<QTabWidget*>(PanelFromRow(settings, panels[54]));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(135, 10, 360, 320));
+    QWidget* page = PanelTabFromRow(paneltabs[55]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(panel->count(), 1);
+    EXPECT_EQ(panel->tabText(0), "About");
+    auto* frame = dynamic_cast<QGroupBox*>(Frame3DFromRow(page, frame3ds[56]));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), QRect(3, -2, 350, 295));
+    EXPECT_EQ(frame->title(), "");
+    const ImageGadgetRecord& about = images[57];
+    QWidget* picture = ImageGadgetCreate(page, 57, about.X, about.Y, about.Width, about.Height,
+                                         about.Image);
+    EXPECT_EQ(picture->geometry(), QRect(8, 8, 340, 280));
+    EXPECT_EQ(picture->grab().toImage().pixel(10, 10), ImageColour(109));
+    PanelTabRecord orphan{60, 59, -1, "x"};
+    EXPECT_EQ(PanelTabFromRow(orphan), nullptr);
+
+    // Clicks on the button and the link are gadget events of window 5.
+    settings->show();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(link, Qt::LeftButton, {}, {5, 5});
+    bool saveEvent = false, linkEvent = false;
+    for (const ui::EventRecord& r : TakeEvents()) {
+        saveEvent |= r.code == ui::EventGadget && r.gadget == 51 && r.window == 5;
+        linkEvent |= r.code == ui::EventGadget && r.gadget == 53 && r.window == 5;
+    }
+    EXPECT_TRUE(saveEvent);
+    EXPECT_TRUE(linkEvent);
+}
+
+TEST_F(WindowsTest, ListContainerClipsItsLargerListBox) {
+    OpenSkinWindow(0);
+    QWidget* playlist = OpenSkinWindow(2);
+    QWidget* container = ListFrameFromRow(playlist, ListFrameTable[39]);
+    auto* list = dynamic_cast<QListWidget*>(ListBoxFromRow(container, ListColourTable[38]));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(container->geometry(), QRect(5, 16, 119, 79));
+    EXPECT_EQ(list->geometry(), QRect(-2, -2, 160, 83));
+    EXPECT_EQ(list->font().family(), SkinFont(0).family());
+    for (QWidget* w : {container, static_cast<QWidget*>(list)}) {
+        EXPECT_EQ(w->palette().color(QPalette::Base), QColor(19, 70, 91));
+        EXPECT_EQ(w->palette().color(QPalette::Text), QColor(169, 188, 205));
+    }
+    // Left of and below the container the window's frame shows, not the list.
+    const QImage shown = playlist->grab().toImage();
+    EXPECT_EQ(shown.pixel(3, 50), ImageColour(15));
+    EXPECT_EQ(shown.pixel(60, 50), qRgb(19, 70, 91));
+    EXPECT_EQ(shown.pixel(60, 16 + 79), ImageColour(18));
+}
+
+}  // namespace
