@@ -46,12 +46,14 @@ void Channel::FillRing(size_t maxFrames) {
             return;
         }
         if (want == 0) return;
-        const size_t got = decoder_->Read(scratch_.data(), want);
+        // Stereo needs no conversion: decode straight into the ring.
+        const bool direct = format.channels == 2;
+        const size_t got = decoder_->Read(direct ? span : scratch_.data(), want);
         if (got == 0) {
             decodeEnded.store(true, std::memory_order_release);
             return;
         }
-        downmix_.ToStereo(scratch_.data(), span, got);
+        if (!direct) downmix_.ToStereo(scratch_.data(), span, got);
         ring.CommitWrite(got);
         decodedFrames_ += got;
         maxFrames -= got;

@@ -37,11 +37,12 @@ void DecodeWorker::Remove(const Channel* channel) {
 
 void DecodeWorker::RunPassAndWait(int timeoutMs) {
     std::unique_lock lock(mutex_);
-    const uint64_t target = passes_ + 2;  // the pass running now may have started too early
+    // The pass running now may have passed the caller's channel already: wait for the next.
+    const uint64_t target = passesStarted_ + 1;
     wakeRequested_ = true;
     wake_.notify_all();
     passDone_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                       [&] { return passes_ >= target || stop_; });
+                       [&] { return passesDone_ >= target || stop_; });
 }
 
 void DecodeWorker::FillAll() {
@@ -65,13 +66,14 @@ void DecodeWorker::FillAll() {
 void DecodeWorker::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
+        ++passesStarted_;
+        wakeRequested_ = false;
         lock.unlock();
         FillAll();
         lock.lock();
-        ++passes_;
+        ++passesDone_;
         passDone_.notify_all();
         wake_.wait_for(lock, kPassPeriod, [this] { return stop_ || wakeRequested_; });
-        wakeRequested_ = false;
     }
 }
 

@@ -38,7 +38,8 @@ private:
     std::vector<std::shared_ptr<Channel>> channels_;
     bool stop_ = false;
     bool wakeRequested_ = false;
-    uint64_t passes_ = 0;
+    uint64_t passesStarted_ = 0;
+    uint64_t passesDone_ = 0;
     std::thread thread_;
 };
 

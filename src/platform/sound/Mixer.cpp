@@ -72,8 +72,10 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames) {
             result.playing = true;
             if (MixChannel(*channel, acc, n)) result.starved = true;
         }
-        for (size_t i = 0; i < n * 2; ++i)
-            out[i] = static_cast<int16_t>(std::clamp(std::lrint(acc[i]), -32768L, 32767L));
+        for (size_t i = 0; i < n * 2; ++i) {
+            const float rounded = acc[i] + (acc[i] >= 0.0f ? 0.5f : -0.5f);
+            out[i] = static_cast<int16_t>(std::clamp(static_cast<int>(rounded), -32768, 32767));
+        }
         out += n * 2;
         frames -= n;
     }
@@ -114,15 +116,32 @@ bool Mixer::MixChannel(Channel& channel, float* acc, size_t frames) {
     };
 
     if (step == 1.0 && !mix.primed) {
+        // Same rate: straight from the ring, in a loop simple enough to vectorise.
+        int lowLeft = 0, highLeft = 0, lowRight = 0, highRight = 0;
         while (done < frames) {
             size_t contiguous = 0;
             const int16_t* span = ring.ReadSpan(contiguous);
             if (contiguous == 0) break;
             const size_t n = std::min(contiguous, frames - done);
-            for (size_t i = 0; i < n; ++i) emit(span[2 * i], span[2 * i + 1]);
+            float* target = acc + 2 * done;
+            const float base = static_cast<float>(done);
+            for (size_t i = 0; i < n; ++i) {
+                const int left = span[2 * i];
+                const int right = span[2 * i + 1];
+                const float t = base + static_cast<float>(i);
+                target[2 * i] += static_cast<float>(left) * (startLeft + rampLeft * t);
+                target[2 * i + 1] += static_cast<float>(right) * (startRight + rampRight * t);
+                lowLeft = std::min(lowLeft, left);
+                highLeft = std::max(highLeft, left);
+                lowRight = std::min(lowRight, right);
+                highRight = std::max(highRight, right);
+            }
             ring.CommitRead(n);
             consumed += n;
+            done += n;
         }
+        peakLeft = std::max(highLeft, -lowLeft);
+        peakRight = std::max(highRight, -lowRight);
     } else {
         while (done < frames) {
             if (!mix.primed) {

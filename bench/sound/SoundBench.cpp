@@ -1,0 +1,169 @@
+// Plays a 3-minute MP3 and a 3-minute module through the library to the unpaced null output
+// and decodes the same files with the bare decoder libraries; prints CPU and wall time of
+// both and the library's overhead. Then opens and starts streams of 30 s and 180 s and
+// prints the heap each one holds: it must not grow with the file's length.
+//
+// Usage: sound_bench [work folder]   (the test files are made there on first run)
+#include <libopenmpt/libopenmpt.h>
+#include <malloc.h>
+#include <mpg123.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/Bass.h"
+#include "platform/sound/BassExtras.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kRuns = 3;
+
+struct Cost {
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+template <typename Body>
+Cost Measure(Body body) {
+    const double cpu = ProcessCpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    body();
+    return {ProcessCpuSeconds() - cpu,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
+}
+
+template <typename Body>
+Cost Best(Body body) {
+    Cost best{1e9, 1e9};
+    for (int i = 0; i < kRuns; ++i) {
+        const Cost c = Measure(body);
+        if (c.cpuSeconds < best.cpuSeconds) best = c;
+    }
+    return best;
+}
+
+void Run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+std::string MakeMp3(const std::string& folder, int seconds) {
+    const std::string mp3 = folder + "/bench-" + std::to_string(seconds) + "s.mp3";
+    if (std::filesystem::exists(mp3)) return mp3;
+    const std::string wav = folder + "/bench-source.wav";
+    Run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
+        " sine 220-880 sine 330 vol 0.5");
+    Run("lame --quiet -V 4 '" + wav + "' '" + mp3 + "'");
+    std::filesystem::remove(wav);
+    return mp3;
+}
+
+std::string MakeModule(const std::string& folder) {
+    const std::string xm = folder + "/bench-184s.xm";
+    if (!std::filesystem::exists(xm))
+        Run("python3 '" VESK_FIXTURES_DIR "/audio/make_modules.py' --long '" + xm + "' 24");
+    return xm;
+}
+
+void BareMpg123(const std::string& path) {
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(h);
+    mpg123_format(h, kRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    mpg123_open(h, path.c_str());
+    std::vector<unsigned char> block(16384);
+    for (;;) {
+        size_t done = 0;
+        const int result = mpg123_read(h, block.data(), block.size(), &done);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(h);
+    mpg123_delete(h);
+}
+
+void BareOpenmpt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, nullptr, nullptr, nullptr);
+    std::vector<int16_t> block(4096 * 2);
+    while (openmpt_module_read_interleaved_stereo(module, kRate, 4096, block.data()) > 0) {
+    }
+    openmpt_module_destroy(module);
+}
+
+void ThroughLibrary(const std::string& path, bool music) {
+    const DWORD h = music ? BASS_MusicLoad(FALSE, path.c_str(), 0, 0, 0, 0)
+                          : BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    if (h == 0 || !BASS_ChannelPlay(h, FALSE)) {
+        std::fprintf(stderr, "cannot play %s (%d)\n", path.c_str(), BASS_ErrorGetCode());
+        std::exit(1);
+    }
+    while (BASS_ChannelGetPosition(h) != BASS_ChannelGetLength(h))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    music ? BASS_MusicFree(h) : BASS_StreamFree(h);
+}
+
+void Report(const char* what, const Cost& bare, const Cost& library) {
+    std::printf("%-8s bare decoder: cpu %.3f s, wall %.3f s | library to null output: cpu %.3f s, "
+                "wall %.3f s | overhead: cpu %+.1f%%, wall %+.1f%%\n",
+                what, bare.cpuSeconds, bare.wallSeconds, library.cpuSeconds, library.wallSeconds,
+                (library.cpuSeconds / bare.cpuSeconds - 1) * 100,
+                (library.wallSeconds / bare.wallSeconds - 1) * 100);
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Heap held by one open, started (and paused) stream of `path`.
+long StreamHeap(const std::string& path) {
+    malloc_trim(0);
+    const size_t before = HeapInUse();
+    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    BASS_ChannelPlay(h, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    BASS_ChannelPause(h);
+    const long held = static_cast<long>(HeapInUse()) - static_cast<long>(before);
+    BASS_StreamFree(h);
+    return held;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    const std::string mp3 = MakeMp3(folder, 180);
+    const std::string shortMp3 = MakeMp3(folder, 30);
+    const std::string xm = MakeModule(folder);
+
+    if (!VeskSound_InitUnpaced(kRate)) {
+        std::fprintf(stderr, "init failed (%d)\n", BASS_ErrorGetCode());
+        return 1;
+    }
+    ThroughLibrary(mp3, false);  // warm the page cache
+    Report("mp3", Best([&] { BareMpg123(mp3); }), Best([&] { ThroughLibrary(mp3, false); }));
+    Report("module", Best([&] { BareOpenmpt(xm); }), Best([&] { ThroughLibrary(xm, true); }));
+    const long heapShort = StreamHeap(shortMp3);
+    const long heapLong = StreamHeap(mp3);
+    std::printf("heap of one playing stream: 30 s mp3 %ld bytes, 180 s mp3 %ld bytes\n", heapShort,
+                heapLong);
+    BASS_Free();
+    return 0;
+}
