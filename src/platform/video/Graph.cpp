@@ -1,5 +1,4 @@
 #include <gst/app/gstappsink.h>
-#include <gst/base/gstbasetransform.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
@@ -259,11 +258,8 @@ void Graph::SetVolumeDb(double decibels) {
 }
 
 void Graph::SetBalancePercent(int percent) {
-    GstElement* panorama = parts_->panorama.get();
-    g_object_set(panorama, "panorama", static_cast<gfloat>(BalanceToPanorama(percent)), nullptr);
-    // Centred, audiopanorama negotiates a pass-through (a mono stream stays mono); any other
-    // balance needs stereo out, so the caps are agreed anew from the next buffer on.
-    gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(panorama));
+    g_object_set(parts_->panorama.get(), "panorama",
+                 static_cast<gfloat>(BalanceToPanorama(percent)), nullptr);
 }
 
 double Graph::VolumeLinear() const {

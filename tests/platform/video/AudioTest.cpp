@@ -74,13 +74,13 @@ struct Capture {
 
 struct Levels { double left; double right; };
 
-Levels PlayAndMeasure(int volumeDb, int balance) {
+Levels PlayAndMeasure(const char* file, int volumeDb, int balance) {
     Capture capture;
     SetAudioSinkFactory([&capture] { return capture.MakeSink(); });
     QWidget owner;
     CreatedGraph created = CreateGraph();
     unsigned code = 0;
-    EXPECT_TRUE(created.graph->Render(FileUri(Fixture("mjpeg-pcm-4x3.avi"), code), &owner));
+    EXPECT_TRUE(created.graph->Render(FileUri(Fixture(file), code), &owner));
     created.graph->SetVolumeDb(volumeDb);
     created.graph->SetBalancePercent(balance);
     created.graph->Run();
@@ -95,10 +95,6 @@ Levels PlayAndMeasure(int volumeDb, int balance) {
 TEST(VideoAudio, VolumeInDecibelsAndBalanceShapeWhatIsHeard) {
     videotest::EnsureApplication();
     ASSERT_TRUE(InitVideoLibrary());
-    const Levels full = PlayAndMeasure(0, 0);
-    ASSERT_GT(full.left, 0.01);
-    EXPECT_NEAR(full.right / full.left, 1.0, 0.01);
-
     struct Case { int volumeDb; int balance; double leftGain; double rightGain; };
     const Case cases[] = {
         {-20, 0, 0.1, 0.1},      // 20 dB down on both sides
@@ -106,12 +102,18 @@ TEST(VideoAudio, VolumeInDecibelsAndBalanceShapeWhatIsHeard) {
         {0, -40, 1.0, 0.01},     // balance left: right 40 dB down
         {-6, 100, 0.0, 0.501},   // left all but silent
     };
-    for (const Case& c : cases) {
-        const Levels got = PlayAndMeasure(c.volumeDb, c.balance);
-        EXPECT_NEAR(got.left / full.left, c.leftGain, 0.01 + c.leftGain * 0.03)
-            << c.volumeDb << " dB, balance " << c.balance;
-        EXPECT_NEAR(got.right / full.right, c.rightGain, 0.01 + c.rightGain * 0.03)
-            << c.volumeDb << " dB, balance " << c.balance;
+    // Mono PCM and stereo MP3.
+    for (const char* file : {"mjpeg-pcm-4x3.avi", "mpeg4-mp3-16x9.avi"}) {
+        const Levels full = PlayAndMeasure(file, 0, 0);
+        ASSERT_GT(full.left, 0.01) << file;
+        EXPECT_NEAR(full.right / full.left, 1.0, 0.01) << file;
+        for (const Case& c : cases) {
+            const Levels got = PlayAndMeasure(file, c.volumeDb, c.balance);
+            EXPECT_NEAR(got.left / full.left, c.leftGain, 0.01 + c.leftGain * 0.03)
+                << file << ": " << c.volumeDb << " dB, balance " << c.balance;
+            EXPECT_NEAR(got.right / full.right, c.rightGain, 0.01 + c.rightGain * 0.03)
+                << file << ": " << c.volumeDb << " dB, balance " << c.balance;
+        }
     }
 }
 
