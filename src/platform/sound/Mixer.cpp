@@ -123,18 +123,28 @@ bool Mixer::MixChannel(Channel& channel, float* acc, size_t frames) {
             const int16_t* span = ring.ReadSpan(contiguous);
             if (contiguous == 0) break;
             const size_t n = std::min(contiguous, frames - done);
-            float* target = acc + 2 * done;
-            const float base = static_cast<float>(done);
+            float* __restrict target = acc + 2 * done;
+            const int16_t* __restrict source = span;
+            if (rampLeft == 0.0f && rampRight == 0.0f) {
+                // No slide running: constant gains, the common case.
+                for (size_t i = 0; i < n; ++i) {
+                    target[2 * i] += static_cast<float>(source[2 * i]) * startLeft;
+                    target[2 * i + 1] += static_cast<float>(source[2 * i + 1]) * startRight;
+                }
+            } else {
+                const float base = static_cast<float>(done);
+                for (size_t i = 0; i < n; ++i) {
+                    const float t = base + static_cast<float>(i);
+                    target[2 * i] += static_cast<float>(source[2 * i]) * (startLeft + rampLeft * t);
+                    target[2 * i + 1] +=
+                        static_cast<float>(source[2 * i + 1]) * (startRight + rampRight * t);
+                }
+            }
             for (size_t i = 0; i < n; ++i) {
-                const int left = span[2 * i];
-                const int right = span[2 * i + 1];
-                const float t = base + static_cast<float>(i);
-                target[2 * i] += static_cast<float>(left) * (startLeft + rampLeft * t);
-                target[2 * i + 1] += static_cast<float>(right) * (startRight + rampRight * t);
-                lowLeft = std::min(lowLeft, left);
-                highLeft = std::max(highLeft, left);
-                lowRight = std::min(lowRight, right);
-                highRight = std::max(highRight, right);
+                lowLeft = std::min(lowLeft, static_cast<int>(source[2 * i]));
+                highLeft = std::max(highLeft, static_cast<int>(source[2 * i]));
+                lowRight = std::min(lowRight, static_cast<int>(source[2 * i + 1]));
+                highRight = std::max(highRight, static_cast<int>(source[2 * i + 1]));
             }
             ring.CommitRead(n);
             consumed += n;
