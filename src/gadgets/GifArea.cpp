@@ -66,6 +66,7 @@ int GifAreaPlay(int movieNumber) {
     movie->stop();
     movie->setScaledSize(area->size());
     area->setMovie(movie);
+    area->raise();  // the area covers what shares its place (the elapsed-time label)
     movie->jumpToFrame(0);
     movie->start();
     return 1;
