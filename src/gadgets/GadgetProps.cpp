@@ -1,5 +1,7 @@
 #include "gadgets/GadgetProps.h"
 
+#include "gadgets/images.h"
+
 namespace gadgets {
 
 SkinTable<StButtonRecord> stbuttons;
@@ -279,6 +281,7 @@ void LoadSkinLayout(const std::string& siteAddress) {
     Clear(GifAreaTable);
     LoadBlockFamilies(siteAddress);
     AssignGadgetProps();
+    ButtonPressed = 0;
 }
 
 }  // namespace gadgets

@@ -208,6 +208,22 @@ TEST_F(ControlsTest, BalanceSliderValuesAndPressedLook) {
     EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 33));
 }
 
+TEST_F(ControlsTest, SecondCreationHidesTheFirstRecordAndUnknownGadgetsGiveZero) {
+    HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
+    HSliderCreate(main_.get(), 33, 249, 72, 0, 10, 83, 85, 4, 84);
+    EXPECT_EQ(SliderList.Size(), 2u);
+    EXPECT_EQ(SliderList.Find(33)->Maximum, 10);
+    HSliderSetValue(33, 10);
+    EXPECT_EQ(HSliderGetValue(33), 10);
+    EXPECT_EQ(HSliderSetValue(12, 1), 0);
+    EXPECT_EQ(HSliderGetValue(12), 0);
+    EXPECT_EQ(VSliderSetValue(12, 1), 0);
+    EXPECT_EQ(SliderPaint(12, 0, kPaintNormal), 0);
+    EXPECT_EQ(MeterSetValue(12, 1), 0);
+    EXPECT_EQ(MeterPaint(12), 0);
+    EXPECT_EQ(LevelPaint(12), 0);
+}
+
 TEST_F(ControlsTest, PositionSliderDragReportsADragStartAndKeepsTheRelease) {
     QWidget* position = HSliderCreate(main_.get(), 34, 13, 87, 0, 100, 86, 88, 4, 87);
     EXPECT_EQ(SliderList.Find(34)->Width, 292);

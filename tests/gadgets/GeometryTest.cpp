@@ -28,6 +28,27 @@ QImage ColumnCoded(int w, int h) {
     return image;
 }
 
+TEST(RecordListTest, FrontInsertionAndFirstMatch) {
+    RecordList<MeterRecord> list;
+    EXPECT_EQ(list.Find(31), nullptr);
+    MeterRecord first;
+    first.Gadget = 31;
+    first.Level = 1;
+    MeterRecord other;
+    other.Gadget = 32;
+    MeterRecord second = first;
+    second.Level = 2;
+    MeterRecord* firstStored = &list.InsertFront(first);
+    list.InsertFront(other);
+    list.InsertFront(second);
+    ASSERT_NE(list.Find(31), nullptr);
+    EXPECT_EQ(list.Find(31)->Level, 2) << "the newer record hides the older one";
+    EXPECT_EQ(list.Find(32)->Gadget, 32);
+    EXPECT_EQ(firstStored->Level, 1) << "records stay where they are";
+    EXPECT_EQ(list.Size(), 3u);
+    EXPECT_EQ(list.Find(0), nullptr);
+}
+
 struct MappingCase {
     int value, pixels, min, max, expected;
 };
