@@ -1,12 +1,13 @@
 #include "Bye.h"
 
 #include "RuntimeVars.h"
+#include "playback/BassConst.h"
 #include "playback/PlaybackSubs.h"
 #include "saveset.h"
 
 void ShutdownAudio() {
     StopPlayback();
-    // The audio library is freed here once it exists.
+    FreeAudioLibrary();
 }
 
 void SaveSettingsAtExit() {

@@ -7,6 +7,8 @@
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
 #include "errors/ErrorHandler.h"
+#include "platform/ui/Windows.h"
+#include "playback/BassConst.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "saveset.h"
@@ -111,7 +113,8 @@ void PlayGreeting() {
 }
 
 void InitAudioLibraryStep() {
-    // The audio library is initialised here once it exists.
+    InitAudioLibrary(ui::WindowByNumber(WindowMain));
+    AtEnd(FreeAudioLibrary);
 }
 
 void ProcessCommandLine(int argc, char** argv) {
