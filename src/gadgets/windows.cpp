@@ -299,6 +299,13 @@ int SkinWindowPaint(int n) {
     WindowSkinRecord& row = windows[n];
     QWidget* window = row.Handle.data();
     if (!window || window->width() == 0 || window->height() == 0) return 0;
+    // The same size composes the same picture. Installing it again would repaint the window,
+    // and every repaint asks for a composition again: keep what is there.
+    const BackgroundEntry* entry = EntryOf(window);
+    if (entry && !row.Composed.isNull() && row.Composed.size() == window->size() &&
+        entry->bitmap.cacheKey() == row.Composed.cacheKey()) {
+        return static_cast<int>(entry - Entries().data()) + 1;
+    }
     row.Composed = ComposeFrame(FramePiecesOfRow(n), window->width(), window->height());
     return SetWindowBackground(window, row.Composed, true);
 }

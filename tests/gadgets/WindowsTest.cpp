@@ -127,6 +127,11 @@ TEST_F(WindowsTest, FrameBuiltWindowsComposeForTheirSize) {
     }
     EXPECT_EQ(WindowBackground(playlist), composed);
 
+    // Painting again at the same size keeps the picture (no new composition, no repaint).
+    const qint64 key = composed.cacheKey();
+    EXPECT_GT(SkinWindowPaint(2), 0);
+    EXPECT_EQ(windows[2].Composed.cacheKey(), key);
+
     playlist->resize(260, 180);
     EXPECT_GT(SkinWindowPaint(2), 0);
     const QImage& resized = windows[2].Composed;
