@@ -19,6 +19,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
     void TearDown() override { app_.reset(); }
+    void Release() { app_.reset(); }
 
 private:
     int argc_ = 1;
@@ -32,6 +33,9 @@ inline ::testing::Environment* const kQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 inline void EnsureApplication() { ASSERT_NE(QApplication::instance(), nullptr); }
+
+// For a test whose process exits by itself (the program's End): Qt must be gone first.
+inline void ReleaseApplication() { static_cast<QtEnvironment*>(kQtEnvironment)->Release(); }
 
 inline std::string Fixture(const std::string& name) {
     return std::string(VESK_FIXTURES_DIR) + "/video/" + name;

@@ -1,0 +1,62 @@
+#pragma once
+// The video engine as the player uses it: open a video file, show it in a display control,
+// run, pause, stop, seek, read position and duration, set volume and balance, close.
+//
+// Errors: an operation given no video (none) does nothing and yields 0. A file that cannot
+// be played whole makes OpenVideo yield none. A video engine that cannot be set up at all
+// shows the "DirectX 9 fatal error" box and ends the program (VideoFatalError).
+//
+// Threads: GUI thread only. The engine decodes on threads of its own and hands the
+// pictures to the GUI thread; nothing here is called from those threads.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/video/VideoEngine.h"
+
+class QWidget;
+
+// One open video.
+struct VideoMedia {
+    std::unique_ptr<video::Graph> Graph;
+};
+// Owns an open video; null is "none".
+using VideoMediaPtr = std::unique_ptr<VideoMedia>;
+
+// The one video that is playing or paused, kept by the playback controller; none otherwise.
+extern VideoMediaPtr CurrentVideo;
+
+// Sets up an empty graph; on failure shows the fatal box and ends the program.
+VideoMediaPtr CreateVideoGraph();
+// owner: the display control to show the picture in, or nullptr to only learn the duration
+// and size. videoRenderer (1..6) and audioRenderer (7) name renderers of the original
+// platform; here one renderer serves all, so they are accepted and change nothing.
+VideoMediaPtr OpenVideo(const std::string& path, QWidget* owner, int videoRenderer,
+                        int audioRenderer);
+
+void RunVideo(VideoMedia* v);
+void PauseVideo(VideoMedia* v);
+void StopVideo(VideoMedia* v);
+void SeekVideo(VideoMedia* v, int64_t ms);
+int VideoDurationMs(VideoMedia* v);
+// Equals VideoDurationMs once the video has played to its end.
+int VideoPositionMs(VideoMedia* v);
+int VideoSourceWidth(VideoMedia* v);
+int VideoSourceHeight(VideoMedia* v);
+// Picture size and place inside the owner control, in pixels.
+void SetVideoWidth(VideoMedia* v, int width);
+void SetVideoHeight(VideoMedia* v, int height);
+void PlaceVideo(VideoMedia* v, int x, int y, int width, int height);
+// level: -84 (quietest) .. 0 (loudest) dB; outside that range nothing changes.
+void SetVideoVolume(VideoMedia* v, int level);
+// balance: -100 (left) .. 100 (right) per cent; outside that range nothing changes.
+void SetVideoBalance(VideoMedia* v, int balance);
+// Stops the video unless stopped, releases it and its picture; v becomes none.
+void CloseVideo(VideoMediaPtr& v);
+int IsVideoOpen(const VideoMedia* v);
+
+// "H:MM:SS"; hours, minutes and seconds each below 60, the hours cut to one character.
+std::string FormatVideoTime(int64_t ms);
+
+// Shows the "DirectX 9 fatal error" box with `text`, then ends the program.
+[[noreturn]] void VideoFatalError(const std::string& text);
