@@ -112,6 +112,24 @@ TEST_F(GraphTest, FramesAreDrawnScaledIntoThePlacedRectangleOnly) {
     }
 }
 
+TEST_F(GraphTest, FramesKeepReachingThePictureWhileItRuns) {
+    OwnerControl owner;
+    owner.show();
+    auto graph = Open("video-only.avi", &owner);  // green, white from 0.8 s on
+    ASSERT_TRUE(graph);
+    auto* view = static_cast<FrameView*>(graph->Picture());
+    const auto centre = [&] {
+        const QImage& frame = view->Frame();
+        return frame.isNull() ? QRgb(0) : frame.pixel(frame.width() / 2, frame.height() / 2);
+    };
+    ASSERT_TRUE(WaitFor([&] { return Near(centre(), qRgb(0, 128, 0)); }, kPlayTimeoutMs));
+    graph->Run();
+    ASSERT_TRUE(WaitFor([&] { return Near(centre(), qRgb(255, 255, 255)); }, kPlayTimeoutMs));
+    const QImage shot = owner.grab().toImage();
+    EXPECT_TRUE(Near(shot.pixel(64, 48), qRgb(255, 255, 255)));
+    EXPECT_TRUE(Near(shot.pixel(200, 150), kOwnerColour));
+}
+
 TEST_F(GraphTest, TheEndOfAStreamReportsItsDurationAsPosition) {
     OwnerControl owner;
     for (const char* file : {"mjpeg-pcm-4x3.avi", "mpeg4-mp3-16x9.avi", "video-only.avi"}) {
