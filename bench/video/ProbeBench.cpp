@@ -1,0 +1,34 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <string>
+
+#include "platform/video/VideoEngine.h"
+
+namespace {
+
+void ProbeFile(benchmark::State& state, const char* file) {
+    video::InitVideoLibrary();
+    unsigned code = 0;
+    const std::string uri =
+        video::FileUri(std::string(VESK_FIXTURES_DIR) + "/video/" + file, code);
+    for (auto _ : state) {
+        video::CreatedGraph created = video::CreateGraph();
+        const bool rendered = created.graph && created.graph->Render(uri, nullptr);
+        benchmark::DoNotOptimize(rendered ? created.graph->DurationMs() : -1);
+        if (!rendered) state.SkipWithError("file refused");
+    }
+}
+
+BENCHMARK_CAPTURE(ProbeFile, mjpeg_pcm, "mjpeg-pcm-4x3.avi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProbeFile, mpeg4_mp3, "mpeg4-mp3-16x9.avi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProbeFile, video_only, "video-only.avi")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
