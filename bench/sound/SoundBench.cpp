@@ -3,12 +3,15 @@
 // both and the library's overhead. Then opens and starts streams of 30 s and 180 s and
 // prints the heap each one holds: it must not grow with the file's length.
 //
-// Usage: sound_bench [work folder]   (the test files are made there on first run)
+// Usage: sound_bench [--only CASE] [work folder]   (the test files are made there on first run)
+// CASE (mp3-bare, mp3-library, module-bare, module-library) runs that one case once, for
+// instruction counts under callgrind or perf.
 #include <libopenmpt/libopenmpt.h>
 #include <malloc.h>
 #include <mpg123.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,7 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 struct Cost {
     double cpuSeconds = 0;
@@ -47,14 +50,29 @@ Cost Measure(Body body) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
 }
 
-template <typename Body>
-Cost Best(Body body) {
-    Cost best{1e9, 1e9};
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Comparison {
+    Cost bare;     // medians
+    Cost library;  // medians
+};
+
+// Runs both sides in turn, so that load from elsewhere falls on both alike.
+template <typename Bare, typename Library>
+Comparison Compare(Bare bare, Library library) {
+    std::vector<double> bareCpu, bareWall, libraryCpu, libraryWall;
     for (int i = 0; i < kRuns; ++i) {
-        const Cost c = Measure(body);
-        if (c.cpuSeconds < best.cpuSeconds) best = c;
+        const Cost b = Measure(bare);
+        const Cost l = Measure(library);
+        bareCpu.push_back(b.cpuSeconds);
+        bareWall.push_back(b.wallSeconds);
+        libraryCpu.push_back(l.cpuSeconds);
+        libraryWall.push_back(l.wallSeconds);
     }
-    return best;
+    return {{Median(bareCpu), Median(bareWall)}, {Median(libraryCpu), Median(libraryWall)}};
 }
 
 void Run(const std::string& command) {
@@ -122,12 +140,34 @@ void ThroughLibrary(const std::string& path, bool music) {
     music ? BASS_MusicFree(h) : BASS_StreamFree(h);
 }
 
-void Report(const char* what, const Cost& bare, const Cost& library) {
-    std::printf("%-8s bare decoder: cpu %.3f s, wall %.3f s | library to null output: cpu %.3f s, "
-                "wall %.3f s | overhead: cpu %+.1f%%, wall %+.1f%%\n",
-                what, bare.cpuSeconds, bare.wallSeconds, library.cpuSeconds, library.wallSeconds,
-                (library.cpuSeconds / bare.cpuSeconds - 1) * 100,
-                (library.wallSeconds / bare.wallSeconds - 1) * 100);
+void Report(const char* what, const Comparison& c) {
+    std::printf("%-8s medians of %d | bare decoder: cpu %.4f s, wall %.4f s | library to null "
+                "output: cpu %.4f s, wall %.4f s | overhead: cpu %+.1f%%, wall %+.1f%%\n",
+                what, kRuns, c.bare.cpuSeconds, c.bare.wallSeconds, c.library.cpuSeconds,
+                c.library.wallSeconds, (c.library.cpuSeconds / c.bare.cpuSeconds - 1) * 100,
+                (c.library.wallSeconds / c.bare.wallSeconds - 1) * 100);
+}
+
+bool InitUnpaced() {
+    if (VeskSound_InitUnpaced(kRate)) return true;
+    std::fprintf(stderr, "init failed (%d)\n", BASS_ErrorGetCode());
+    return false;
+}
+
+int RunOne(const std::string& which, const std::string& mp3, const std::string& xm) {
+    if (which == "mp3-bare") {
+        BareMpg123(mp3);
+    } else if (which == "module-bare") {
+        BareOpenmpt(xm);
+    } else if (which == "mp3-library" || which == "module-library") {
+        if (!InitUnpaced()) return 1;
+        ThroughLibrary(which == "mp3-library" ? mp3 : xm, which == "module-library");
+        BASS_Free();
+    } else {
+        std::fprintf(stderr, "unknown case %s\n", which.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
@@ -148,18 +188,23 @@ long StreamHeap(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string only;
+    if (args.size() >= 2 && args[0] == "--only") {
+        only = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    const std::string folder =
+        !args.empty() ? args[0] : std::filesystem::temp_directory_path().string();
     const std::string mp3 = MakeMp3(folder, 180);
     const std::string shortMp3 = MakeMp3(folder, 30);
     const std::string xm = MakeModule(folder);
+    if (!only.empty()) return RunOne(only, mp3, xm);
 
-    if (!VeskSound_InitUnpaced(kRate)) {
-        std::fprintf(stderr, "init failed (%d)\n", BASS_ErrorGetCode());
-        return 1;
-    }
+    if (!InitUnpaced()) return 1;
     ThroughLibrary(mp3, false);  // warm the page cache
-    Report("mp3", Best([&] { BareMpg123(mp3); }), Best([&] { ThroughLibrary(mp3, false); }));
-    Report("module", Best([&] { BareOpenmpt(xm); }), Best([&] { ThroughLibrary(xm, true); }));
+    Report("mp3", Compare([&] { BareMpg123(mp3); }, [&] { ThroughLibrary(mp3, false); }));
+    Report("module", Compare([&] { BareOpenmpt(xm); }, [&] { ThroughLibrary(xm, true); }));
     const long heapShort = StreamHeap(shortMp3);
     const long heapLong = StreamHeap(mp3);
     std::printf("heap of one playing stream: 30 s mp3 %ld bytes, 180 s mp3 %ld bytes\n", heapShort,

@@ -33,8 +33,6 @@ public:
     bool Detach(Channel* channel);
 
 private:
-    // Adds one channel's share of a chunk; true when it starved.
-    bool MixChannel(Channel& channel, float* acc, size_t frames);
     void WaitForMixToPass();
 
     const int outputRate_;
