@@ -72,6 +72,15 @@ int GadgetNumberOf(const QWidget* widget) {
 
 QWidget* GadgetByNumber(int gadget) { return Lookup(GadgetTable(), gadget); }
 
+void HideGadget(int gadget, bool hidden) {
+    if (QWidget* control = GadgetByNumber(gadget)) control->setVisible(!hidden);
+}
+
+bool GadgetShown(int gadget) {
+    const QWidget* control = GadgetByNumber(gadget);
+    return control && !control->isHidden();
+}
+
 QPoint CursorPosition() { return QCursor::pos(); }
 
 }  // namespace ui

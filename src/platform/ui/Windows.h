@@ -19,6 +19,9 @@ int WindowNumberOf(const QWidget* widget);  // number of the widget's window, kN
 void RegisterGadget(int gadget, QWidget* control);
 int GadgetNumberOf(const QWidget* widget);  // the widget's or nearest registered ancestor's
 QWidget* GadgetByNumber(int gadget);        // nullptr when none
+// Hides or shows a registered control; nothing for an unknown number.
+void HideGadget(int gadget, bool hidden);
+bool GadgetShown(int gadget);
 
 // Screen position of the mouse pointer.
 QPoint CursorPosition();
