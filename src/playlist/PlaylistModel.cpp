@@ -1,6 +1,9 @@
 #include "playlist/PlaylistModel.h"
 
-#include <vector>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <utility>
 
 #include "platform/ui/Events.h"
 #include "playlist/PlaylistRows.h"
@@ -10,13 +13,17 @@ PlaylistList Playlist;
 
 namespace {
 
-int DecimalDigits(int value) {
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
+// While files are added the rows are rebuilt after each one; the windows are given their
+// pending events at most 25 times a second. A repaint of the list costs far more than a
+// rebuild, and a thousand added files a second need no thousand repaints.
+constexpr std::chrono::milliseconds kRowsDispatchInterval{40};
+
+void DispatchWindowEventsPaced() {
+    static std::chrono::steady_clock::time_point last{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < kRowsDispatchInterval) return;
+    last = now;
+    ui::DispatchPendingAndDiscard();
 }
 
 }  // namespace
@@ -29,53 +36,65 @@ void CreatePlaylist() {
 int IsInPlaylist(const std::string& path) {
     Playlist.Reset();
     while (Playlist.Next()) {
-        if (Playlist.Current()->Path == path) return 1;
+        if (std::as_const(Playlist).Current()->Path == path) return 1;
     }
     return 0;
-}
-
-std::string PlaylistRowText(int number, int count, std::string_view name,
-                            std::string_view length) {
-    std::string digits = std::to_string(number);
-    const int width = DecimalDigits(count < 0 ? 0 : count);
-    std::string row;
-    row.reserve(static_cast<size_t>(width) + name.size() + length.size() + 4);
-    if (static_cast<int>(digits.size()) < width) row.append(width - digits.size(), '0');
-    row += digits;
-    row += ' ';
-    row += name;
-    row += " [";
-    row += length;
-    row += ']';
-    return row;
 }
 
 std::string PlaylistRowName(const PlaylistEntry& entry) {
     return entry.Title.empty() ? FileNamePart(entry.Path) : entry.Title;
 }
 
-void FillPlaylistRows() {
-    const int count = Playlist.Count();
-    std::vector<std::string> rows;
-    rows.reserve(static_cast<size_t>(count));
-    int n = 1;
-    Playlist.Reset();
-    while (Playlist.Next()) {
-        const PlaylistEntry& entry = *Playlist.Current();
-        rows.push_back(PlaylistRowText(n, count, PlaylistRowName(entry), entry.Length));
-        ++n;
+namespace {
+
+// Names one entry's row during a fill.
+void SetEntryRow(PlaylistRowsModel& rows, int row, const PlaylistEntry& entry) {
+    if (entry.Title.empty()) {
+        rows.SetRow(row, FileNamePart(entry.Path), entry.Length);
+    } else {
+        rows.SetRow(row, entry.Title, entry.Length);
     }
-    PlaylistRows().AppendRows(std::move(rows));
-    // Once per rebuild rather than once per row: windows keep repainting during long adds,
-    // and the cost of a rebuild stays with the rows themselves.
-    ui::DispatchPendingAndDiscard();
 }
 
-void RefreshPlaylistView() {
-    Playlist.Reset();
+// Index of the first entry marked unplayable that the last fill showed as a row (FillPlaylistRows
+// keeps such entries; RefreshPlaylistView drops them); INT_MAX when it showed none.
+int unplayableShownFrom = INT_MAX;
+
+// Names the rows of the entries from index `first` on (the rows before it are kept) and
+// drops the entries marked unplayable on the way when `dropUnplayable`. Leaves the cursor on
+// the last entry and the list marked unchanged.
+void FillRowsFrom(int first, bool dropUnplayable) {
+    PlaylistRowsModel& rows = PlaylistRows();
+    if (first > 0 && !Playlist.Select(first - 1)) first = 0;
+    if (first == 0) Playlist.Reset();
+    rows.BeginFill(first);
+    int row = first;
+    unplayableShownFrom = first <= unplayableShownFrom ? INT_MAX : unplayableShownFrom;
     while (Playlist.Next()) {
-        if (Playlist.Current()->Length == kUnplayableLength) Playlist.Delete();
+        const PlaylistEntry& entry = *std::as_const(Playlist).Current();
+        if (entry.Length == kUnplayableLength) {
+            if (dropUnplayable) {
+                Playlist.Delete();
+                continue;
+            }
+            unplayableShownFrom = std::min(unplayableShownFrom, row);
+        }
+        SetEntryRow(rows, row++, entry);
     }
-    PlaylistRows().ClearRows();
-    FillPlaylistRows();
+    rows.EndFill();
+    Playlist.MarkUnchanged();
+    DispatchWindowEventsPaced();
+}
+
+}  // namespace
+
+void FillPlaylistRows() { FillRowsFrom(0, false); }
+
+void RefreshPlaylistView() {
+    // Entries before the first change are as the rows show them and none is marked
+    // unplayable, so the walk starts there; for the usual single added file it touches only
+    // that file. The rows end as if emptied and filled anew.
+    const int first = std::min({Playlist.FirstChangedIndex(), PlaylistRows().SyncedRowCount(),
+                                unplayableShownFrom, Playlist.Count()});
+    FillRowsFrom(first, true);
 }

@@ -40,16 +40,14 @@ void AddFileToPlaylist(const std::string& path);
 // Probes an audio file and fills Title, Length and Kind of the current entry.
 void FillAudioEntry(const std::string& path);
 
-// Deletes the entries marked unplayable, empties the rows and runs FillPlaylistRows.
+// Deletes the entries marked unplayable and rebuilds the rows from the entries (the rows
+// end as if emptied and filled anew; rows that did not change are kept).
 void RefreshPlaylistView();
 
-// Appends one row per entry, in list order, to the (emptied) rows, then lets pending window
-// events be dispatched once. Leaves the cursor on the last entry.
+// Makes the rows one per entry, in list order (the caller normally empties them first), then
+// lets pending window events be dispatched (to the windows, not to the program's handlers),
+// at most 25 times a second. Leaves the cursor on the last entry.
 void FillPlaylistRows();
-
-// "07 Song [0:03:45]": `number` padded with "0" to the digits of `count`, the name, the length.
-std::string PlaylistRowText(int number, int count, std::string_view name,
-                            std::string_view length);
 
 // The name a row shows for an entry: Title, or the file-name part of Path when Title is empty.
 std::string PlaylistRowName(const PlaylistEntry& entry);

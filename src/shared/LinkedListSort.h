@@ -4,10 +4,13 @@
 //
 // Errors: none; operations that cannot move the cursor answer 0 and leave it where it is
 // (see each one). Threads: a CursorList has no lock and one cursor; one thread at a time.
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <iterator>
 #include <list>
 #include <string_view>
+#include <utility>
 
 // A doubly linked list of records with one cursor. The cursor is on one element (the current
 // element) or before the first element (no current element). The list owns its records.
@@ -96,6 +99,7 @@ public:
         auto at = cursor_ == items_.end() ? items_.begin() : std::next(cursor_);
         cursor_ = items_.emplace(at);
         ++index_;
+        NoteChangeAt(index_);
         return *cursor_;
     }
 
@@ -103,6 +107,7 @@ public:
     // first when the removed one was the first. Nothing happens without a current element.
     void Delete() {
         if (cursor_ == items_.end()) return;
+        NoteChangeAt(index_);
         bool wasFirst = cursor_ == items_.begin();
         auto preceding = wasFirst ? items_.end() : std::prev(cursor_);
         items_.erase(cursor_);
@@ -113,20 +118,35 @@ public:
     void Clear() {
         items_.clear();
         Reset();
+        NoteChangeAt(0);
     }
 
-    // The current element, or null when there is none.
-    T* Current() { return cursor_ == items_.end() ? nullptr : &*cursor_; }
+    // The current element, or null when there is none. The writable form counts as a change
+    // of that element (see FirstChangedIndex); reading through a const list does not.
+    T* Current() {
+        if (cursor_ == items_.end()) return nullptr;
+        NoteChangeAt(index_);
+        return &*cursor_;
+    }
     const T* Current() const { return cursor_ == items_.end() ? nullptr : &*cursor_; }
+
+    // Lowest index at which the list may differ from what it was at the last MarkUnchanged
+    // (elements inserted, deleted or handed out writable there; everything after it may have
+    // moved); INT_MAX when nothing changed. Lets a view of the list redo only its tail.
+    int FirstChangedIndex() const { return changedFrom_; }
+    void MarkUnchanged() { changedFrom_ = INT_MAX; }
 
     // Read-only walk that leaves the cursor alone.
     const_iterator begin() const { return items_.begin(); }
     const_iterator end() const { return items_.end(); }
 
 private:
+    void NoteChangeAt(int index) { changedFrom_ = std::min(changedFrom_, index); }
+
     std::list<T> items_;
     typename std::list<T>::iterator cursor_ = items_.end();
     int index_ = -1;
+    int changedFrom_ = 0;
 };
 
 // Three-way byte comparison in which A..Z count as a..z: negative, 0 or positive.
@@ -150,7 +170,7 @@ int FindSortedPosition(CursorList<T>& list, std::string_view key, KeyOf keyOf) {
     }
     int dir = 0;
     while (state == State::Searching) {
-        int c = CompareKeysNoCase(key, keyOf(*list.Current()));
+        int c = CompareKeysNoCase(key, keyOf(*std::as_const(list).Current()));
         c = c < 0 ? -1 : (c > 0 ? 1 : 0);
         if (step != 0) {
             if (c == 0) {

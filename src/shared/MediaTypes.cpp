@@ -1,5 +1,7 @@
 #include "shared/MediaTypes.h"
 
+#include <utility>
+
 #include "shared/PathParts.h"
 
 namespace {
@@ -95,7 +97,7 @@ void BuildAssociationMediaTypes(MediaTypeList& list) {
 int IsMediaExtension(MediaTypeList& list, std::string_view ext) {
     list.Reset();
     while (list.Next()) {
-        if (list.Current()->Extension == ext) return 1;
+        if (std::as_const(list).Current()->Extension == ext) return 1;
     }
     return 0;
 }
@@ -104,7 +106,7 @@ int MediaExtensionHasKind(MediaTypeList& list, std::string_view ext, int32_t kin
     const std::string wanted = UpperCaseBytes(ext);
     list.Reset();
     while (list.Next()) {
-        const MediaType& type = *list.Current();
+        const MediaType& type = *std::as_const(list).Current();
         if (type.Kind == kind && UpperCaseBytes(type.Extension) == wanted) return 1;
     }
     return 0;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Events.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
@@ -125,36 +129,218 @@ TEST_F(PlaylistModelTest, IsInPlaylistComparesBytesAndMovesCursor) {
     }
 }
 
-TEST_F(PlaylistModelTest, RebuildIsOneResetAndOneInsertion) {
-    for (int i = 0; i < 50; ++i) AppendEntry("/m/" + std::to_string(i), "t", "0:00:01");
-    RefreshPlaylistView();
+// What views hear of a rebuild: only what changed.
+struct Signals {
     int resets = 0;
-    std::vector<std::pair<int, int>> inserts;
-    auto resetConnection = QObject::connect(&PlaylistRows(), &QAbstractItemModel::modelReset,
-                                            [&resets] { ++resets; });
-    auto insertConnection = QObject::connect(
-        &PlaylistRows(), &QAbstractItemModel::rowsInserted,
-        [&inserts](const QModelIndex&, int first, int last) { inserts.emplace_back(first, last); });
-    AppendEntry("/m/new", "t", "0:00:01");
+    std::vector<std::pair<int, int>> inserted, removed, changed;
+    std::vector<QMetaObject::Connection> connections;
+
+    explicit Signals(PlaylistRowsModel& model) {
+        connections.push_back(QObject::connect(&model, &QAbstractItemModel::modelReset,
+                                               [this] { ++resets; }));
+        connections.push_back(QObject::connect(
+            &model, &QAbstractItemModel::rowsInserted,
+            [this](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); }));
+        connections.push_back(QObject::connect(
+            &model, &QAbstractItemModel::rowsRemoved,
+            [this](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); }));
+        connections.push_back(QObject::connect(
+            &model, &QAbstractItemModel::dataChanged,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                changed.emplace_back(from.row(), to.row());
+            }));
+    }
+    ~Signals() {
+        for (auto& c : connections) QObject::disconnect(c);
+    }
+};
+
+using Ranges = std::vector<std::pair<int, int>>;
+
+TEST_F(PlaylistModelTest, RebuildAnnouncesOnlyWhatChanged) {
+    for (int i = 1; i <= 8; ++i) AppendEntry("/m/" + std::to_string(i), "t", "0:00:01");
     RefreshPlaylistView();
-    QObject::disconnect(resetConnection);
-    QObject::disconnect(insertConnection);
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(inserts, (std::vector<std::pair<int, int>>{{0, 50}}));
-    EXPECT_EQ(PlaylistRows().rowCount(), 51);
-    EXPECT_EQ(PlaylistRows().data(PlaylistRows().index(50)).toString().toStdString(),
-              "51 t [0:00:01]");
+    {
+        // One more entry at the end: one inserted row, nothing else.
+        Signals heard(PlaylistRows());
+        AppendEntry("/m/9", "t", "0:00:01");
+        RefreshPlaylistView();
+        EXPECT_EQ(heard.resets, 0);
+        EXPECT_EQ(heard.inserted, (Ranges{{8, 8}}));
+        EXPECT_TRUE(heard.changed.empty());
+        EXPECT_TRUE(heard.removed.empty());
+    }
+    {
+        // The tenth entry widens every number: every kept row changes.
+        Signals heard(PlaylistRows());
+        AppendEntry("/m/10", "t", "0:00:01");
+        RefreshPlaylistView();
+        EXPECT_EQ(heard.inserted, (Ranges{{9, 9}}));
+        EXPECT_EQ(heard.changed, (Ranges{{0, 8}}));
+        EXPECT_EQ(PlaylistRows().RowText(0), "01 t [0:00:01]");
+    }
+    {
+        // An unplayable entry in the middle goes: the rows after it move up by one.
+        Signals heard(PlaylistRows());
+        Playlist.Select(3);
+        Playlist.Current()->Title = "gone";
+        Playlist.Current()->Length = "***";
+        Playlist.Select(4);
+        Playlist.Current()->Title = "u";
+        RefreshPlaylistView();
+        EXPECT_EQ(heard.removed, (Ranges{{9, 9}}));
+        EXPECT_TRUE(heard.inserted.empty());
+        EXPECT_EQ(heard.changed, (Ranges{{0, 8}}));  // back to one digit
+        EXPECT_EQ(PlaylistRows().RowText(3), "4 u [0:00:01]");
+        EXPECT_EQ(PlaylistRows().RowText(8), "9 t [0:00:01]");
+    }
+}
+
+TEST_F(PlaylistModelTest, EmptyThenFillGivesTheSameRows) {
+    for (int i = 1; i <= 12; ++i) AppendEntry("/m/" + std::to_string(i) + ".ogg", "", "0:00:0" +
+                                              std::to_string(i % 10));
+    RefreshPlaylistView();
+    std::vector<std::string> refreshed = Rows();
+    PlaylistRows().ClearRows();
+    EXPECT_EQ(PlaylistRows().RowCount(), 0);
+    FillPlaylistRows();
+    EXPECT_EQ(Rows(), refreshed);
+    EXPECT_EQ(Rows().front(), "01 1.ogg [0:00:01]");
+    EXPECT_EQ(Rows().back(), "12 12.ogg [0:00:02]");
+    EXPECT_EQ(PlaylistRows().data(PlaylistRows().index(11)).toString().toStdString(),
+              "12 12.ogg [0:00:02]");
+}
+
+// The rows a refresh must end with: one per entry not marked unplayable, as if filled anew.
+std::vector<std::string> ExpectedRows() {
+    std::vector<const PlaylistEntry*> kept;
+    for (const PlaylistEntry& e : Playlist) {
+        if (e.Length != "***") kept.push_back(&e);
+    }
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        rows.push_back(PlaylistRowText(static_cast<int>(i + 1), static_cast<int>(kept.size()),
+                                       PlaylistRowName(*kept[i]), kept[i]->Length));
+    }
+    return rows;
+}
+
+TEST_F(PlaylistModelTest, RefreshSeesEditsMadeAnywhere) {
+    for (int i = 1; i <= 6; ++i) AppendEntry("/m/" + std::to_string(i) + ".wav", "", "0:00:01");
+    RefreshPlaylistView();
+    Playlist.Select(1);
+    Playlist.Current()->Title = "Renamed";
+    Playlist.Select(4);
+    Playlist.Current()->Length = "***";
+    RefreshPlaylistView();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 1.wav [0:00:01]", "2 Renamed [0:00:01]",
+                                                "3 3.wav [0:00:01]", "4 4.wav [0:00:01]",
+                                                "5 6.wav [0:00:01]"}));
+}
+
+TEST_F(PlaylistModelTest, FillShowsUnplayableAndNextRefreshDropsThem) {
+    AppendEntry("/m/a.wav", "", "0:00:01");
+    AppendEntry("/m/bad.wav", "", "***");
+    AppendEntry("/m/c.wav", "", "0:00:03");
+    PlaylistRows().ClearRows();
+    FillPlaylistRows();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav [0:00:01]", "2 bad.wav [***]",
+                                                "3 c.wav [0:00:03]"}));
+    AppendEntry("/m/d.wav", "", "0:00:04");  // a change after the unplayable entry
+    RefreshPlaylistView();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav [0:00:01]", "2 c.wav [0:00:03]",
+                                                "3 d.wav [0:00:04]"}));
+    EXPECT_EQ(Playlist.Count(), 3);
+}
+
+TEST_F(PlaylistModelTest, RefreshRepairsRowsChangedBehindItsBack) {
+    for (int i = 1; i <= 5; ++i) AppendEntry("/m/" + std::to_string(i) + ".wav", "", "0:00:01");
+    RefreshPlaylistView();
+    PlaylistRows().RemoveRow(1);
+    RefreshPlaylistView();
+    EXPECT_EQ(Rows(), ExpectedRows());
+    PlaylistRows().ClearRows();
+    RefreshPlaylistView();
+    EXPECT_EQ(Rows(), ExpectedRows());
+    EXPECT_EQ(Rows().size(), 5u);
+}
+
+TEST_F(PlaylistModelTest, RandomChangesThenRefreshMatchAFreshFill) {
+    std::mt19937 rng(2024);
+    int serial = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int changes = 1 + static_cast<int>(rng() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const int count = Playlist.Count();
+            switch (rng() % 7) {
+            case 0:
+            case 1:  // add at the end, sometimes unplayable
+                AppendEntry("/r/" + std::to_string(++serial), rng() % 5 ? "" : "T",
+                            rng() % 6 ? "0:00:0" + std::to_string(rng() % 10) : "***");
+                break;
+            case 2:  // insert in the middle
+                if (count > 0) Playlist.Select(static_cast<int>(rng() % count));
+                Playlist.Insert() = {"/r/" + std::to_string(++serial), "", "0:01:00", 0, 0};
+                break;
+            case 3:  // delete one
+                if (count > 0 && Playlist.Select(static_cast<int>(rng() % count))) {
+                    Playlist.Delete();
+                }
+                break;
+            case 4:  // edit one in place
+                if (count > 0 && Playlist.Select(static_cast<int>(rng() % count))) {
+                    Playlist.Current()->Title = "E" + std::to_string(rng() % 3);
+                }
+                break;
+            case 5:  // the window removes a row on its own
+                if (PlaylistRows().RowCount() > 0) {
+                    PlaylistRows().RemoveRow(static_cast<int>(rng() % PlaylistRows().RowCount()));
+                }
+                break;
+            default:  // a caller empties the rows and fills them, unplayable rows included
+                if (rng() % 2) PlaylistRows().ClearRows();
+                FillPlaylistRows();
+                break;
+            }
+        }
+        RefreshPlaylistView();
+        ASSERT_EQ(Rows(), ExpectedRows()) << "round " << round;
+        for (const PlaylistEntry& e : Playlist) ASSERT_NE(e.Length, "***");
+        if (Playlist.Count() > 0) {
+            ASSERT_EQ(Playlist.Index(), Playlist.Count() - 1);
+        }
+        if (round % 100 == 99) CreatePlaylist();
+    }
+}
+
+TEST_F(PlaylistModelTest, RebuildGivesPendingEventsToWindowsNotHandlers) {
+    // Events are handed out at most 25 times a second during rebuilds; after a pause the
+    // next rebuild hands them out, and the records they made never reach the program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ui::EventRecord click;
+    click.code = ui::EventLeftUp;
+    click.window = 2;
+    click.gadget = 41;
+    ui::PostEvent(click);
+    ASSERT_EQ(ui::QueuedEventCount(), 1u);
+    AppendEntry("/m/a.wav", "", "0:00:01");
+    RefreshPlaylistView();
+    EXPECT_EQ(ui::QueuedEventCount(), 0u);
 }
 
 TEST(PlaylistRowsModel, ShowsBytesAsUtf8AndRemovesRows) {
     PlaylistRowsModel model;
-    model.AppendRows({"1 caf\xC3\xA9 [0:00:01]", "2 b [0:00:02]", "3 c [0:00:03]"});
+    model.BeginFill();
+    model.SetRow(0, "caf\xC3\xA9", "0:00:01");
+    model.SetRow(1, "b", "0:00:02");
+    model.SetRow(2, "c", "0:00:03");
+    model.EndFill();
     EXPECT_EQ(model.data(model.index(0)).toString(), QString::fromUtf8("1 café [0:00:01]"));
     EXPECT_FALSE(model.data(model.index(3)).isValid());
     model.RemoveRow(1);
     model.RemoveRow(7);
     ASSERT_EQ(model.RowCount(), 2);
-    EXPECT_EQ(model.RowText(1), "3 c [0:00:03]");
+    EXPECT_EQ(model.RowText(1), "2 c [0:00:03]");
     model.ClearRows();
     EXPECT_EQ(model.rowCount(), 0);
 }

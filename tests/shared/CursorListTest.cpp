@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/LinkedListSort.h"
@@ -171,6 +174,41 @@ TEST(CursorList, RecordsAreOwnedAndDestroyed) {
         EXPECT_EQ(alive.use_count(), 200000);
     }
     EXPECT_EQ(alive.use_count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Which index each change leaves as the first that may have changed.
+TEST(CursorList, FirstChangedIndexFollowsWritesInsertsAndDeletes) {
+    struct Case {
+        const char* name;
+        std::function<void(IntList&)> change;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](IntList&) {}, INT_MAX},
+        {"moving the cursor", [](IntList& l) { l.Select(3); l.Next(); l.First(); l.Reset(); },
+         INT_MAX},
+        {"reading through a const list",
+         [](IntList& l) { l.Select(2); (void)std::as_const(l).Current(); }, INT_MAX},
+        {"writable element", [](IntList& l) { l.Select(3); *l.Current() = 7; }, 3},
+        {"insert at the end", [](IntList& l) { l.Last(); l.Insert() = 60; }, 5},
+        {"insert at the head", [](IntList& l) { l.Reset(); l.Insert() = 1; }, 0},
+        {"delete", [](IntList& l) { l.Select(4); l.Delete(); l.Select(2); l.Delete(); }, 2},
+        {"clear", [](IntList& l) { l.Clear(); }, 0},
+        {"lowest of several", [](IntList& l) { l.Last(); l.Insert(); l.Select(1); l.Current(); },
+         1},
+    };
+    for (const Case& c : cases) {
+        IntList list;
+        Fill(list, 5);
+        EXPECT_EQ(list.FirstChangedIndex(), 0) << c.name;  // a new list is all change
+        list.MarkUnchanged();
+        c.change(list);
+        EXPECT_EQ(list.FirstChangedIndex(), c.expected) << c.name;
+    }
 }
 
 }  // namespace
