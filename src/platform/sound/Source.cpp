@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace sound {
 
@@ -39,22 +40,36 @@ private:
     int fd_;
 };
 
+// Decoders ask for a frame header, then a frame, a few hundred bytes at a time: reading a
+// block ahead turns thousands of system calls per minute of sound into a few dozen. A file
+// that shrinks under us is noticed at most one block later.
+constexpr size_t kReadAheadBytes = 64 * 1024;
+
 class FileSource final : public Source {
 public:
     FileSource(int fd, uint64_t start, uint64_t size) : fd_(fd), start_(start), size_(size) {}
 
     size_t Read(void* buffer, size_t size) override {
         size = static_cast<size_t>(std::min<uint64_t>(size, size_ - offset_));
-        size_t done = 0;
         auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
         while (done < size) {
-            const ssize_t got = ::pread(fd_.Get(), bytes + done, size - done,
-                                        static_cast<off_t>(start_ + offset_ + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<size_t>(got);
+            if (!Buffered(offset_)) {
+                if (size - done >= kReadAheadBytes) {
+                    // Large reads go straight to the caller's buffer.
+                    const size_t got = ReadFile(offset_, bytes + done, size - done);
+                    offset_ += got;
+                    done += got;
+                    break;
+                }
+                if (!Refill(offset_)) break;
+            }
+            const size_t at = static_cast<size_t>(offset_ - bufferStart_);
+            const size_t n = std::min(size - done, buffer_.size() - at);
+            std::memcpy(bytes + done, buffer_.data() + at, n);
+            offset_ += n;
+            done += n;
         }
-        offset_ += done;
         return done;
     }
     bool SeekTo(uint64_t offset) override {
@@ -66,10 +81,36 @@ public:
     uint64_t Size() const override { return size_; }
 
 private:
+    bool Buffered(uint64_t offset) const {
+        return offset >= bufferStart_ && offset < bufferStart_ + buffer_.size();
+    }
+    // Loads the block at `offset`; false when nothing could be read there.
+    bool Refill(uint64_t offset) {
+        buffer_.resize(kReadAheadBytes);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadAheadBytes, size_ - offset));
+        const size_t got = ReadFile(offset, buffer_.data(), want);
+        buffer_.resize(got);
+        bufferStart_ = offset;
+        return got > 0;
+    }
+    size_t ReadFile(uint64_t offset, char* bytes, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(fd_.Get(), bytes + done, size - done,
+                                        static_cast<off_t>(start_ + offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+
     FileDescriptor fd_;
     uint64_t start_;
     uint64_t size_;
     uint64_t offset_ = 0;
+    std::vector<char> buffer_;  // the file's bytes from bufferStart_ on
+    uint64_t bufferStart_ = 0;
 };
 
 class MemorySource final : public Source {
