@@ -140,10 +140,14 @@ struct Signals {
                                                [this] { ++resets; }));
         connections.push_back(QObject::connect(
             &model, &QAbstractItemModel::rowsInserted,
-            [this](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); }));
+            [this](const QModelIndex&, int first, int last) {
+                inserted.emplace_back(first, last);
+            }));
         connections.push_back(QObject::connect(
             &model, &QAbstractItemModel::rowsRemoved,
-            [this](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); }));
+            [this](const QModelIndex&, int first, int last) {
+                removed.emplace_back(first, last);
+            }));
         connections.push_back(QObject::connect(
             &model, &QAbstractItemModel::dataChanged,
             [this](const QModelIndex& from, const QModelIndex& to) {
