@@ -51,6 +51,11 @@ void OnChannelEnded(DWORD handle) {
     if (gEngine) gEngine->HandleNaturalEnd(handle);
 }
 
+void OnOutputIdle() {
+    std::lock_guard lock(gMutex);
+    if (gEngine) gEngine->ReleaseOutputIfIdle();
+}
+
 BOOL InitWith(sound::OutputKind kind, int device, DWORD freq) {
     std::lock_guard life(gLifeMutex);
     {
@@ -60,7 +65,8 @@ BOOL InitWith(sound::OutputKind kind, int device, DWORD freq) {
     if (freq == 0) freq = kDefaultRate;
     if (freq < kMinRate || freq > kMaxRate) return Fail(BASS_ERROR_FORMAT, FALSE);
     int error = BASS_OK;
-    auto engine = Engine::Create(kind, device, static_cast<int>(freq), OnChannelEnded, error);
+    auto engine = Engine::Create(kind, device, static_cast<int>(freq), OnChannelEnded,
+                                 OnOutputIdle, error);
     if (!engine) return Fail(error, FALSE);
     std::lock_guard lock(gMutex);
     gEngine = std::move(engine);

@@ -32,9 +32,10 @@ size_t PrefillFrames(const Channel& channel) {
 }  // namespace
 
 std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
-                                       std::function<void(DWORD)> onEnded, int& error) {
+                                       std::function<void(DWORD)> onEnded,
+                                       std::function<void()> onIdle, int& error) {
     std::unique_ptr<Engine> engine(new Engine(rate));
-    engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded));
+    engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded), std::move(onIdle));
     DecodeWorker* worker = engine->worker_.get();
     if (kind == OutputKind::Sdl) {
         OutputError outputError = OutputError::None;
@@ -49,9 +50,26 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
         engine->output_ = OpenNullOutput(rate, pace, engine->mixer_,
                                          [worker] { worker->RunPassAndWait(kStarvedWaitMs); });
     }
-    engine->output_->Start();
+    engine->EnsureOutputRunning();
     error = BASS_OK;
     return engine;
+}
+
+void Engine::EnsureOutputRunning() {
+    if (outputRunning_) return;
+    if (!output_->Start()) {
+        // The device went away while the output was stopped: play on in silence, in real
+        // time, so that positions and ends behave as with a device.
+        output_ = OpenNullOutput(Rate(), NullPace::RealTime, mixer_, nullptr);
+        output_->Start();
+    }
+    outputRunning_ = true;
+}
+
+void Engine::ReleaseOutputIfIdle() {
+    if (!outputRunning_ || mixer_.AnyAttached()) return;
+    output_->Stop();
+    outputRunning_ = false;
 }
 
 Engine::~Engine() {
@@ -120,7 +138,7 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
     }
     channel->ApplyRequests(Rate());
     channel->PublishAttributes();
-    worker_->Add(channel);
+    EnsureOutputRunning();
     if (!mixer_.Attach(channel.get())) {
         worker_->Remove(channel.get());
         channel->state.store(ChannelState::Stopped);
@@ -128,6 +146,7 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
         return false;
     }
     channel->state.store(ChannelState::Playing);
+    worker_->Add(channel);
     return true;
 }
 
@@ -161,7 +180,10 @@ bool Engine::SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame
         channel->ResetMix(frame);
         channel->FillRing(PrefillFrames(*channel));
     }
-    if (wasPlaying) mixer_.Attach(channel.get());
+    if (wasPlaying) {
+        mixer_.Attach(channel.get());
+        worker_->Wake();  // the ring holds only the prefill now
+    }
     if (!ok) error = BASS_ERROR_POSITION;
     return ok;
 }
@@ -173,6 +195,8 @@ void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t
                                    std::min<uint32_t>(durationMs, AttributeRequest::kMaxDurationMs),
                                    target};
     channel.requests[attribute].store(request.Pack(), std::memory_order_release);
+    // A faster channel drains its ring sooner: let the worker plan its next pass anew.
+    if (attribute == AttrFreq && channel.state.load() == ChannelState::Playing) worker_->Wake();
     // Not attached: the mix side is ours, so the request takes effect now.
     if (channel.state.load() != ChannelState::Playing) {
         channel.ApplyRequests(Rate());

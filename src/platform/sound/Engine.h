@@ -19,8 +19,11 @@ enum class OutputKind { Sdl, NullRealTime, NullUnpaced };
 class Engine {
 public:
     // error: a BASS_ERROR_* code when the result is null.
+    // onEnded and onIdle run on the decode worker's thread; they are to call
+    // HandleNaturalEnd and ReleaseOutputIfIdle under the library lock.
     static std::unique_ptr<Engine> Create(OutputKind kind, int device, int rate,
-                                          std::function<void(DWORD)> onEnded, int& error);
+                                          std::function<void(DWORD)> onEnded,
+                                          std::function<void()> onIdle, int& error);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -41,16 +44,21 @@ public:
     DWORD Level(const Channel& channel) const;
     // Called (under the library lock) when the worker reports a channel heard to its end.
     void HandleNaturalEnd(DWORD handle);
+    // Stops the output while no channel is attached: no thread wakes while nothing plays.
+    // Playing starts it again.
+    void ReleaseOutputIfIdle();
 
 private:
     explicit Engine(int rate) : mixer_(rate) {}
     void Release(const std::shared_ptr<Channel>& channel);
     void Unplug(const std::shared_ptr<Channel>& channel);
+    void EnsureOutputRunning();
 
     Mixer mixer_;
     std::unordered_map<DWORD, std::shared_ptr<Channel>> channels_;
     std::unique_ptr<DecodeWorker> worker_;
     std::unique_ptr<Output> output_;
+    bool outputRunning_ = false;
 };
 
 }  // namespace sound

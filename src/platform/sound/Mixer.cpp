@@ -246,6 +246,11 @@ bool Mixer::Detach(Channel* channel) {
     return found;
 }
 
+bool Mixer::AnyAttached() const {
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [](const auto& slot) { return slot.load(std::memory_order_seq_cst) != nullptr; });
+}
+
 void Mixer::WaitForMixToPass() {
     const uint64_t seen = epoch_.load(std::memory_order_seq_cst);
     if ((seen & 1) == 0) return;

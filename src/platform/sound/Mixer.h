@@ -31,6 +31,7 @@ public:
     bool Attach(Channel* channel);
     // Returns once the output thread no longer uses the channel; false when not attached.
     bool Detach(Channel* channel);
+    bool AnyAttached() const;
 
 private:
     void WaitForMixToPass();

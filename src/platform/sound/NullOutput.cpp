@@ -23,10 +23,11 @@ public:
     ~NullOutput() override { Stop(); }
 
     int Rate() const override { return rate_; }
-    void Start() override {
-        if (thread_.joinable()) return;
+    bool Start() override {
+        if (thread_.joinable()) return true;
         stop_ = false;
         thread_ = std::thread([this] { Run(); });
+        return true;
     }
     void Stop() override {
         stop_ = true;

@@ -2,7 +2,8 @@
 // The output driver contract. A driver owns one thread (its own, or the audio system's)
 // that calls the render function for each block of stereo 16-bit frames at Rate(). The
 // render function is wait-free (Mixer::Mix); drivers call it from Start() until Stop()
-// returns, never after. Opening, starting and stopping happen on API threads.
+// returns, never after. A stopped driver has no thread and can be started again.
+// Opening, starting and stopping happen on one thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,8 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual int Rate() const = 0;
-    virtual void Start() = 0;
+    // false when the device cannot be opened again (it is then stopped).
+    virtual bool Start() = 0;
     virtual void Stop() = 0;
 };
 

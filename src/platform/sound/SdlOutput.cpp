@@ -1,6 +1,8 @@
 // The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
 #include <SDL2/SDL.h>
 
+#include <string>
+
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
 
@@ -8,8 +10,9 @@ namespace sound {
 
 namespace {
 
-// 1024 frames, about 23 ms at 44.1 kHz: what is heard trails the mixer by about this much.
-constexpr Uint16 kDeviceBufferFrames = 1024;
+// 2048 frames, about 46 ms at 44.1 kHz: what is heard trails the mixer by about this much,
+// and the audio thread wakes about 22 times a second.
+constexpr Uint16 kDeviceBufferFrames = 2048;
 
 class SdlAudioSystem {
 public:
@@ -34,22 +37,18 @@ public:
     }
 
     bool Open(const char* name, int rate) {
-        SDL_AudioSpec want{};
-        want.freq = rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = kDeviceBufferFrames;
-        want.callback = Callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        // No changes allowed: SDL converts to whatever the hardware takes.
-        device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        hasName_ = name != nullptr;
+        if (name) name_ = name;
         rate_ = rate;
-        return device_ != 0;
+        return Reopen();
     }
 
     int Rate() const override { return rate_; }
-    void Start() override { SDL_PauseAudioDevice(device_, 0); }
+    bool Start() override {
+        if (device_ == 0 && !Reopen()) return false;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
     void Stop() override {
         // Closing joins SDL's audio thread: no callback runs after this.
         if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -57,6 +56,20 @@ public:
     }
 
 private:
+    bool Reopen() {
+        SDL_AudioSpec want{};
+        want.freq = rate_;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kDeviceBufferFrames;
+        want.callback = Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(hasName_ ? name_.c_str() : nullptr, 0, &want, &have, 0);
+        return device_ != 0;
+    }
+
     static void Callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<SdlOutput*>(user);
         self->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4);
@@ -65,6 +78,8 @@ private:
     std::unique_ptr<SdlAudioSystem> system_;
     Mixer& mixer_;
     SDL_AudioDeviceID device_ = 0;
+    std::string name_;
+    bool hasName_ = false;
     int rate_ = 0;
 };
 

@@ -1,8 +1,10 @@
 // Playing through the output in real time: ends, free-when-stopped, pause, slides, levels,
 // and (through SDL's disk driver) what is actually heard.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -211,6 +213,47 @@ TEST_F(SoundTest, LevelIsThePeakOfEachSideBeforeVolumeAndPan) {
     EXPECT_EQ(RightOf(level), 8192u);
 }
 
+// Context switches of every thread of the process but the calling one: they count how often
+// the library's threads (and the audio system's) wake up.
+long OtherThreadsSwitches() {
+    long total = 0;
+    const std::string self = std::to_string(::gettid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// True once no other thread has woken for a while.
+bool BecomesQuiet(std::chrono::milliseconds limit) {
+    return WaitUntil([] {
+        const long before = OtherThreadsSwitches();
+        std::this_thread::sleep_for(300ms);
+        return OtherThreadsSwitches() == before;
+    }, limit);
+}
+
+TEST_F(SoundTest, NoThreadWakesWhileNothingPlaysAndPlayingStartsTheOutputAgain) {
+    EXPECT_TRUE(BecomesQuiet(4000ms));
+    const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.ogg").c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    const long playingFrom = OtherThreadsSwitches();
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 0; }));
+    EXPECT_GT(OtherThreadsSwitches(), playingFrom);
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    EXPECT_TRUE(BecomesQuiet(4000ms));
+    // Resumed, it plays on to its end.
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
+}
+
 // What the disk driver heard, as stereo frames.
 class HeardTest : public ::testing::Test {
 protected:
@@ -306,8 +349,60 @@ TEST_F(HeardTest, OtherRatesAreResampledForTheDevice) {
     // 5512 frames at 22050 Hz last twice as many frames at 44100 Hz.
     EXPECT_NEAR(static_cast<double>(loud), 11024.0, 4.0);
     for (const auto& [l, r] : heard) {
-        if (l != 0) EXPECT_NEAR(l, 10000, 1);
+        if (l != 0) {
+            EXPECT_NEAR(l, 10000, 1);
+        }
     }
+}
+
+// A WAV of `frames` stereo frames whose left sample is never 0 and tells the frame apart
+// (frame % 32000 + 1), the right one its negative.
+std::string WriteCountingWav(const std::string& path, uint32_t frames) {
+    auto put32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    put32(out, 36 + frames * 4);
+    out.write("WAVEfmt ", 8);
+    put32(out, 16);
+    put16(out, 1);
+    put16(out, 2);
+    put32(out, 44100);
+    put32(out, 44100 * 4);
+    put16(out, 4);
+    put16(out, 16);
+    out.write("data", 4);
+    put32(out, frames * 4);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const auto left = static_cast<int16_t>(f % 32000 + 1);
+        put16(out, static_cast<uint16_t>(left));
+        put16(out, static_cast<uint16_t>(static_cast<int16_t>(-left)));
+    }
+    return path;
+}
+
+TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
+    constexpr uint32_t kFrames = 3 * 44100;
+    constexpr uint32_t kTarget = 2 * 44100;
+    const std::string path = WriteCountingWav(folder_.Path() + "/counting.wav", kFrames);
+    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    // Soon after the start, when the decoder has just filled ahead and would otherwise rest.
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 0; }));
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD{kTarget} * 4));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
+    std::this_thread::sleep_for(100ms);
+    const auto heard = Heard();
+    const int16_t landing = static_cast<int16_t>(kTarget % 32000 + 1);
+    const auto first = std::find_if(heard.begin(), heard.end(), [&](auto& f) { return f.first == landing; });
+    ASSERT_NE(first, heard.end());
+    // Every frame from the target to the end, in order, none lost to a late decoder.
+    uint32_t frame = kTarget;
+    for (auto it = first; it != heard.end() && frame < kFrames; ++it, ++frame) {
+        ASSERT_EQ(it->first, static_cast<int16_t>(frame % 32000 + 1)) << "frame " << frame;
+        ASSERT_EQ(it->second, static_cast<int16_t>(-it->first));
+    }
+    EXPECT_EQ(frame, kFrames);
 }
 
 }  // namespace
