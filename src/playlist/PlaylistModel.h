@@ -4,6 +4,10 @@
 //
 // Threads: GUI thread only. The save writer never touches this list: it works on a snapshot
 // (Threads.h). Errors: none reported; files that cannot be added are skipped silently.
+//
+// Entries are changed through the list (Insert, Current()): a rebuild redoes the rows from the
+// first entry the list saw change. A pointer to an entry kept from earlier and written to
+// later goes unseen, except for ByteLength, which no row shows.
 #include <cstdint>
 #include <string>
 #include <string_view>
