@@ -1,0 +1,387 @@
+// The playlist window itself: what is built, where it goes, and how its events are handled.
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlaylistWindowFixture.h"
+#include "core/RuntimeVars.h"
+#include "gadgets/Fonts.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/trackbars.h"
+#include "gadgets/windows.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+#include "playlist/PlaylistRows.h"
+#include "playlist/_pls.h"
+#include "playlist/_plsWndProc.h"
+
+namespace plswintest {
+namespace {
+
+QWidget* Gadget(int number) { return ui::GadgetByNumber(number); }
+
+// The pointer-following gestures of the window layer are driven by pointer events on the
+// application; these are sent with explicit screen positions.
+void SendPointer(QWidget* target, QEvent::Type type, QPoint screen, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, target->mapFromGlobal(screen), screen, button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void FillRows(int count) {
+    PlaylistRowsModel& rows = PlaylistRows();
+    rows.ClearRows();
+    rows.BeginFill();
+    for (int row = 0; row < count; ++row) rows.SetRow(row, "Song " + std::to_string(row), "0:01:00");
+    rows.EndFill();
+}
+
+using PlaylistWindow = PlaylistWindowTest;
+
+TEST_F(PlaylistWindow, BuiltHiddenFromItsLayoutRows) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 0);
+    EXPECT_EQ(window->size(), QSize(140, 100));
+    EXPECT_EQ(window->windowTitle().toStdString(), "Vesk Playlist");
+    EXPECT_EQ(window->parentWidget(), main) << "owned by the main window";
+    EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(140, 100));
+
+    struct Place {
+        int gadget;
+        QRect geometry;
+        QWidget* parent;
+    };
+    QWidget* container = Gadget(GadgetPlaylistFrame);
+    ASSERT_NE(container, nullptr);
+    const Place places[] = {
+        {GadgetPlaylistHide, {127, 4, 9, 9}, window},
+        {GadgetPlaylistSearch, {116, 4, 9, 9}, window},
+        {GadgetPlaylistFrame, {5, 16, 119, 79}, window},
+        {GadgetPlaylistRows, {-2, -2, 160, 83}, container},
+        {GadgetPlaylistScroll, {128, 16, 7, 78}, window},
+    };
+    for (const Place& place : places) {
+        QWidget* control = Gadget(place.gadget);
+        ASSERT_NE(control, nullptr) << place.gadget;
+        EXPECT_EQ(control->geometry(), place.geometry) << place.gadget;
+        EXPECT_EQ(control->parentWidget(), place.parent) << place.gadget;
+        EXPECT_FALSE(control->isHidden()) << place.gadget;
+    }
+    EXPECT_EQ(gadgets::TooltipText(GadgetPlaylistHide), " Hide playlist window ");
+    EXPECT_EQ(gadgets::TooltipText(GadgetPlaylistSearch), " Search ");
+    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll), 0);
+
+    EXPECT_EQ(Gadget(GadgetPlaylistRows), list);
+    EXPECT_EQ(list->model(), &PlaylistRows());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(list->acceptDrops());
+    EXPECT_TRUE(list->viewport()->acceptDrops());
+    const QColor text(169, 188, 205), background(19, 70, 91);
+    for (QWidget* control : {static_cast<QWidget*>(list), container}) {
+        EXPECT_EQ(control->palette().color(QPalette::Text), text);
+        EXPECT_EQ(control->palette().color(QPalette::Base), background);
+    }
+    EXPECT_EQ(list->font(), gadgets::SkinFont(0));
+}
+
+TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 1);
+    EXPECT_EQ(window->pos(), QPoint(kMainAt.x() + 326, kMainAt.y()));
+    EXPECT_EQ(window->size(), QSize(140, 100));
+    EXPECT_FALSE(ui::GadgetShown(19));
+    EXPECT_TRUE(ui::GadgetShown(20));
+
+    // The user moves and enlarges it; hiding brings it back beside the main window at the
+    // main window's height, its width kept.
+    window->move(700, 50);
+    window->resize(220, 260);
+    HandleQueuedAt({10, 10});
+    HidePlaylistWindow();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 0);
+    EXPECT_EQ(window->geometry(), QRect(kMainAt.x() + 326, kMainAt.y(), 220, 100));
+    EXPECT_TRUE(ui::GadgetShown(19));
+    EXPECT_FALSE(ui::GadgetShown(20));
+    // Its controls follow the new height at once.
+    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->size(), QSize(220 - 21, 100 - 16 - 5));
+    EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(220, 100));
+
+    // The loop goes on between the two clicks.
+    main->move(40, 60);
+    HandleQueuedAt({10, 10});
+    ShowPlaylistWindow();
+    EXPECT_EQ(window->geometry(), QRect(40 + 326, 60, 220, 100));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(PlaylistWindow, DockedBelowTheMainWindowItIsStillHidden) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    const QRect below(kMainAt.x(), kMainAt.y() + 100, 180, 140);
+    window->setGeometry(below);
+    HandleQueuedAt({10, 10});
+    HidePlaylistWindow();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 0);
+    EXPECT_EQ(window->geometry(), below) << "hidden where it lies";
+    EXPECT_TRUE(ui::GadgetShown(19));
+    EXPECT_FALSE(ui::GadgetShown(20));
+}
+
+TEST_F(PlaylistWindow, HideButtonClickHidesTheWindow) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ui::DispatchPendingAndDiscard();
+    // The search button does nothing; the hide button hides.
+    QTest::mouseClick(Gadget(GadgetPlaylistSearch), Qt::LeftButton, {}, QPoint(4, 4));
+    HandleQueuedAt({120, 8});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 1);
+    QTest::mouseClick(Gadget(GadgetPlaylistHide), Qt::LeftButton, {}, QPoint(4, 4));
+    const std::vector<int> handled = HandleQueuedAt({131, 8});
+    EXPECT_NE(std::find(handled.begin(), handled.end(), ui::EventLeftUp), handled.end());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PlaylistVisible(), 0);
+    EXPECT_TRUE(ui::GadgetShown(19));
+}
+
+TEST_F(PlaylistWindow, EnlargedWindowLaysOutItsControls) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    HandleQueuedAt({10, 10});
+    FillRows(50);
+    gadgets::VSliderSetValue(GadgetPlaylistScroll, 50);
+    const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+    window->resize(170, 130);
+    const std::vector<int> handled = HandleQueuedAt({10, 10});
+    EXPECT_NE(std::find(handled.begin(), handled.end(), ui::EventResized), handled.end());
+
+    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->geometry(), QRect(5, 16, 149, 109));
+    EXPECT_EQ(list->geometry(), QRect(-2, -2, 153, 149));
+    EXPECT_EQ(Gadget(GadgetPlaylistHide)->pos(), QPoint(157, 4));
+    EXPECT_EQ(Gadget(GadgetPlaylistSearch)->pos(), QPoint(146, 4));
+    EXPECT_EQ(Gadget(GadgetPlaylistScroll)->geometry(), QRect(158, 16, 7, 109));
+    EXPECT_FALSE(Gadget(GadgetPlaylistScroll)->isHidden());
+    // The slider keeps its value over the new height (as near as its pixels allow).
+    const int pixels = gadgets::ValueToPixels(value, 109, 0, 100);
+    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll), gadgets::PixelsToValue(pixels, 109, 0, 100));
+    EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(170, 130));
+}
+
+TEST_F(PlaylistWindow, RepaintRecomposesWithoutLayingOut) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    HandleQueuedAt({10, 10});
+    window->resize(200, 150);
+    ui::DispatchPendingAndDiscard();  // the size change never reaches the handler
+    ui::PostEvent({ui::EventRepaint, PlaylistWindowNumber, ui::kNoGadget, 0, -1, 0, {}});
+    HandleQueuedAt({10, 10});
+    EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(200, 150));
+    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->size(), QSize(119, 79));
+}
+
+TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The slider as created (78 pixels high): no size change has laid the window out yet.
+    ui::DispatchPendingAndDiscard();
+    FillRows(200);
+    QWidget* slider = Gadget(GadgetPlaylistScroll);
+    ASSERT_EQ(slider->height(), 78);
+    int y = 5;
+    // 50 and 0 read back as set: rows 100 and 0 come to the top.
+    for (int value : {50, 0, 25, 70}) {
+        gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
+        // Any event of the slider applies its value: here the pointer passing over it.
+        QTest::mouseMove(slider, QPoint(3, ++y));
+        HandleQueued(slider->mapToGlobal(QPoint(3, y)));
+        const int readBack = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+        if (value == 50) {
+            EXPECT_EQ(PlaylistTopRow(), 100);
+        } else if (value == 0) {
+            EXPECT_EQ(PlaylistTopRow(), 0);
+        }
+        EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(readBack, 200)) << "value " << value;
+    }
+    // Events of other controls leave the list where it is.
+    gadgets::VSliderSetValue(GadgetPlaylistScroll, 10);
+    ui::PostEvent({ui::EventMouseMove, PlaylistWindowNumber, GadgetPlaylistSearch, 0, -1, 0, {}});
+    const int before = PlaylistTopRow();
+    HandleQueuedAt({120, 8});
+    EXPECT_EQ(PlaylistTopRow(), before);
+    EXPECT_NE(before, ScrolledTopRow(10, 200));
+
+    // Laid out for its size, the slider is one pixel taller: the top row follows the value
+    // it reads back.
+    window->resize(window->width(), window->height() + 1);
+    HandleQueuedAt({60, 8});
+    ASSERT_EQ(slider->height(), 80);
+    for (int value : {50, 33, 90}) {
+        gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
+        QTest::mouseMove(slider, QPoint(3, ++y));
+        HandleQueued(slider->mapToGlobal(QPoint(3, y)));
+        EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(gadgets::VSliderGetValue(GadgetPlaylistScroll), 200))
+            << "value " << value;
+    }
+}
+
+TEST_F(PlaylistWindow, DraggingTheSliderScrollsTheList) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    FillRows(200);
+    HandleQueuedAt({10, 10});
+    QWidget* slider = Gadget(GadgetPlaylistScroll);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(3, 6));
+    const QPoint drag = slider->mapToGlobal(QPoint(3, 45));
+    QTest::mouseMove(slider, QPoint(3, 45));
+    HandleQueued(drag);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(3, 45));
+    HandleQueued(drag);
+    const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+    EXPECT_GT(value, 0);
+    EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(value, 200));
+}
+
+TEST_F(PlaylistWindow, PressOnTheSurfaceMovesInTheTitleBarAndResizesBelow) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    HandleQueuedAt({10, 10});
+    struct Case {
+        QPoint press;  // in the window
+        bool resizes;
+    };
+    const QPoint delta(20, 30);
+    // The resize below the container comes first: once the window is taller, the container
+    // reaches further down.
+    for (const Case& c : {Case{{60, 10}, false}, Case{{60, 15}, false}, Case{{60, 97}, true},
+                          Case{{2, 50}, true}}) {
+        const QRect before = window->geometry();
+        const QPoint pressAt = window->mapToGlobal(c.press);
+        QTest::mousePress(window, Qt::LeftButton, {}, c.press);
+        HandleQueued(pressAt);
+        ASSERT_TRUE(gadgets::WindowGestureActive()) << c.press.x() << "," << c.press.y();
+        SendPointer(window, QEvent::MouseMove, pressAt + delta, Qt::LeftButton);
+        SendPointer(window, QEvent::MouseButtonRelease, pressAt + delta, Qt::NoButton);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(pressAt + delta));
+        HandleQueued(pressAt + delta);
+        EXPECT_FALSE(gadgets::WindowGestureActive());
+        if (c.resizes) {
+            EXPECT_EQ(window->geometry(), QRect(before.topLeft(), before.size() + QSize(20, 30)));
+        } else {
+            EXPECT_EQ(window->geometry(), before.translated(delta));
+        }
+    }
+}
+
+TEST_F(PlaylistWindow, PressesOnTheListAndControlsStartNoGesture) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    HandleQueuedAt({10, 10});
+    const QRect before = window->geometry();
+    struct Case {
+        QWidget* target;
+        QPoint at;  // in the target
+    };
+    for (const Case& c : {Case{list->viewport(), {20, 20}}, Case{Gadget(GadgetPlaylistSearch), {4, 4}},
+                          Case{Gadget(GadgetPlaylistScroll), {3, 40}}}) {
+        QTest::mousePress(c.target, Qt::LeftButton, {}, c.at);
+        HandleQueued(c.target->mapToGlobal(c.at));
+        EXPECT_FALSE(gadgets::WindowGestureActive());
+        QTest::mouseRelease(c.target, Qt::LeftButton, {}, c.at);
+        HandleQueued(c.target->mapToGlobal(c.at));
+    }
+    EXPECT_EQ(window->geometry(), before);
+}
+
+TEST_F(PlaylistWindow, PointerShapesAlongTheEdges) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    HandleQueuedAt({10, 10});
+    struct Case {
+        QPoint at;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {{137, 50}, Qt::SizeHorCursor},  {{50, 97}, Qt::SizeVerCursor},
+        {{137, 97}, Qt::SizeFDiagCursor}, {{137, 10}, Qt::ArrowCursor},
+        {{60, 8}, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SendPointer(window, QEvent::MouseMove, window->mapToGlobal(c.at), Qt::NoButton);
+        HandleQueuedAt(c.at);
+        EXPECT_EQ(window->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+    // Moving the window shows the four-way arrow.
+    window->move(window->pos() + QPoint(5, 5));
+    HandleQueuedAt({60, 8});
+    EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
+}
+
+TEST_F(PlaylistWindow, RightClickOnTheListAsksForThePopupMenu) {
+    std::vector<QPoint> shownAt;
+    SetPlaylistPopupMenuHook([&](QPoint at) { shownAt.push_back(at); });
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    HandleQueuedAt({10, 10});
+
+    // Outside the list: in the title bar.
+    QTest::mousePress(window, Qt::RightButton, {}, QPoint(60, 8));
+    HandleQueuedAt({60, 8});
+    EXPECT_TRUE(shownAt.empty());
+
+    const QPoint onList = list->viewport()->mapToGlobal(QPoint(30, 20));
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(30, 20));
+    HandleQueued(onList);
+    ASSERT_EQ(shownAt.size(), 1u);
+    EXPECT_EQ(shownAt[0], onList);
+
+    // Not while the window counts as hidden.
+    gadgets::windows[PlaylistWindowNumber].Visible = 0;
+    ui::PostEvent({ui::EventRightDown, PlaylistWindowNumber, GadgetPlaylistRows, 0, -1, 0, {}});
+    HandleQueued(onList);
+    EXPECT_EQ(shownAt.size(), 1u);
+}
+
+TEST_F(PlaylistWindow, DeleteAndEnterGiveTheirCommands) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::DispatchPendingAndDiscard();
+    struct Case {
+        Qt::Key key;
+        int command;
+    };
+    for (const Case& c : {Case{Qt::Key_Delete, 2}, Case{Qt::Key_Return, 18}, Case{Qt::Key_Enter, 18}}) {
+        QTest::keyClick(list, c.key);
+        std::vector<ui::EventRecord> menus;
+        while (ui::WindowEvent() != ui::EventNone) {
+            if (ui::CurrentEvent().code == ui::EventMenu) menus.push_back(ui::CurrentEvent());
+        }
+        ASSERT_EQ(menus.size(), 1u) << c.key;
+        EXPECT_EQ(menus[0].menuId, c.command);
+        EXPECT_EQ(menus[0].window, PlaylistWindowNumber);
+    }
+}
+
+}  // namespace
+}  // namespace plswintest
