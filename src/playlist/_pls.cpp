@@ -251,6 +251,8 @@ void BuildPlaylistWindow() {
     gadgets::VSliderSetValue(GadgetPlaylistScroll, 0);
     LetListTakeFiles(rowsList);
     RegisterShortcuts();
+    // The pointer shapes along the edges follow the pointer without a button held.
+    window->setMouseTracking(true);
 }
 
 int PlaylistVisible() { return gadgets::windows[PlaylistWindowNumber].Visible; }

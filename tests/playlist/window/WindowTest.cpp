@@ -323,8 +323,9 @@ TEST_F(PlaylistWindow, PointerShapesAlongTheEdges) {
         {{137, 97}, Qt::SizeFDiagCursor}, {{137, 10}, Qt::ArrowCursor},
         {{60, 8}, Qt::ArrowCursor},
     };
+    EXPECT_TRUE(window->hasMouseTracking());
     for (const Case& c : cases) {
-        SendPointer(window, QEvent::MouseMove, window->mapToGlobal(c.at), Qt::NoButton);
+        QTest::mouseMove(window, c.at);
         HandleQueuedAt(c.at);
         EXPECT_EQ(window->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
     }
