@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "init failed (%d)\n", BASS_ErrorGetCode());
         return 1;
     }
+    constexpr double kSettleSeconds = 1.5;  // the output may be let go after a grace period
+    Sleep(kSettleSeconds);
     Usage before = Now();
     Sleep(kIdleSeconds);
     Report("idle after start-up", before, Now(), kIdleSeconds);
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     Report("playing an MP3", before, Now(), seconds);
 
     BASS_ChannelPause(h);
-    Sleep(1.5);  // let the output settle
+    Sleep(kSettleSeconds);
     before = Now();
     Sleep(kIdleSeconds);
     Report("idle with a paused channel", before, Now(), kIdleSeconds);

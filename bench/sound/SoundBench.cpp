@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
 struct Cost {
     double cpuSeconds = 0;
@@ -58,21 +58,25 @@ double Median(std::vector<double> values) {
 struct Comparison {
     Cost bare;     // medians
     Cost library;  // medians
+    double cpuRatio = 0;  // median of library / bare over the pairs run back to back
 };
 
 // Runs both sides in turn, so that load from elsewhere falls on both alike.
 template <typename Bare, typename Library>
 Comparison Compare(Bare bare, Library library) {
-    std::vector<double> bareCpu, bareWall, libraryCpu, libraryWall;
+    std::vector<double> bareCpu, bareWall, libraryCpu, libraryWall, ratios;
     for (int i = 0; i < kRuns; ++i) {
         const Cost b = Measure(bare);
         const Cost l = Measure(library);
+        ratios.push_back(l.cpuSeconds / b.cpuSeconds);
         bareCpu.push_back(b.cpuSeconds);
         bareWall.push_back(b.wallSeconds);
         libraryCpu.push_back(l.cpuSeconds);
         libraryWall.push_back(l.wallSeconds);
     }
-    return {{Median(bareCpu), Median(bareWall)}, {Median(libraryCpu), Median(libraryWall)}};
+    return {{Median(bareCpu), Median(bareWall)},
+            {Median(libraryCpu), Median(libraryWall)},
+            Median(ratios)};
 }
 
 void Run(const std::string& command) {
@@ -142,10 +146,11 @@ void ThroughLibrary(const std::string& path, bool music) {
 
 void Report(const char* what, const Comparison& c) {
     std::printf("%-8s medians of %d | bare decoder: cpu %.4f s, wall %.4f s | library to null "
-                "output: cpu %.4f s, wall %.4f s | overhead: cpu %+.1f%%, wall %+.1f%%\n",
+                "output: cpu %.4f s, wall %.4f s | cpu overhead: %+.1f%% of medians, %+.1f%% "
+                "median of pairs\n",
                 what, kRuns, c.bare.cpuSeconds, c.bare.wallSeconds, c.library.cpuSeconds,
                 c.library.wallSeconds, (c.library.cpuSeconds / c.bare.cpuSeconds - 1) * 100,
-                (c.library.wallSeconds / c.bare.wallSeconds - 1) * 100);
+                (c.cpuRatio - 1) * 100);
 }
 
 bool InitUnpaced() {

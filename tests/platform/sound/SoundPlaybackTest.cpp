@@ -322,6 +322,36 @@ TEST_F(HeardTest, VolumeAndPanScaleWhatIsHeard) {
     }
 }
 
+TEST_F(HeardTest, ChannelsSoundingTogetherAreAdded) {
+    // Two halves of the constant: 5000 while one sounds alone, 10000 while both sound.
+    const std::string path = AudioFixture("constant-44100.wav");
+    const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(first, -1, 50, 0));
+    ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
+    ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
+    ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
+    ASSERT_TRUE(WaitUntil([&] {
+        return BASS_ChannelGetPosition(first) == BASS_ChannelGetLength(first) &&
+               BASS_ChannelGetPosition(second) == BASS_ChannelGetLength(second);
+    }));
+    std::this_thread::sleep_for(100ms);
+    size_t alone = 0, together = 0;
+    for (const auto& [l, r] : Heard()) {
+        if (l == 0 && r == 0) continue;
+        if (std::abs(l - 10000) <= 1 && std::abs(r + 10000) <= 1) {
+            ++together;
+        } else {
+            EXPECT_NEAR(l, 5000, 1);
+            EXPECT_NEAR(r, -5000, 1);
+            ++alone;
+        }
+    }
+    // Each channel is 11025 frames long and both started within a few milliseconds.
+    EXPECT_EQ(alone + 2 * together, 2 * 11025u);
+    EXPECT_GT(together, 8000u);
+}
+
 TEST_F(HeardTest, SeekLandsOnTheExactFrame) {
     // The ramp's left sample is its own frame number.
     const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("ramp-44100.wav").c_str(), 0, 0, 0);
