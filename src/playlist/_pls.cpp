@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
-#include <QScrollBar>
 
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
@@ -136,8 +135,10 @@ void LetListTakeFiles(QListView* list) {
 void RegisterShortcuts() {
     ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Delete), kCommandDeleteFile);
     // The return key and the keypad's enter key are one key to the player.
-    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Return), kCommandPlaySelected);
-    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Enter), kCommandPlaySelected);
+    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Return),
+                            kCommandPlaySelected);
+    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Enter),
+                            kCommandPlaySelected);
 }
 
 void SwitchMainButtons(bool playlistShown) {
@@ -163,9 +164,9 @@ std::vector<std::string> AskForFiles() {
     QStringList filters;
     for (const std::string& filter : request.filters) filters << QString::fromStdString(filter);
     QString selected = filters.value(request.selectedFilter);
-    const QStringList names = QFileDialog::getOpenFileNames(
-        MainWindow(), QString::fromStdString(request.title), QString(), filters.join(";;"),
-        &selected);
+    const QStringList names =
+        QFileDialog::getOpenFileNames(MainWindow(), QString::fromStdString(request.title),
+                                      QString(), filters.join(";;"), &selected);
     std::vector<std::string> paths;
     for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
     return paths;
@@ -176,14 +177,16 @@ std::vector<std::string> SplitBars(const std::string& text) {
     size_t start = 0;
     while (true) {
         const size_t bar = text.find('|', start);
-        parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        parts.push_back(
+            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) return parts;
         start = bar + 1;
     }
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // "*.aif;*.aifc" as "*.aif *.aifc"; "*.*" as "*".
@@ -206,7 +209,7 @@ std::string DialogPatterns(const std::string& patterns) {
 
 }  // namespace
 
-// --- Geometry --------------------------------------------------------------------------------------
+// --- Geometry ------------------------------------------------------------------------------------
 
 PlaylistLayout PlaylistLayoutFor(int width, int height, int frameY) {
     PlaylistLayout layout;
@@ -243,7 +246,8 @@ void BuildPlaylistWindow() {
     if (!window) return;
     CreateButton(window, GadgetPlaylistHide);
     CreateButton(window, GadgetPlaylistSearch);
-    QWidget* container = gadgets::ListFrameFromRow(window, gadgets::ListFrameTable[GadgetPlaylistFrame]);
+    QWidget* container =
+        gadgets::ListFrameFromRow(window, gadgets::ListFrameTable[GadgetPlaylistFrame]);
     rowsList = CreateRowsList(container, gadgets::ListColourTable[GadgetPlaylistRows]);
     const gadgets::SliderRecord& slider = gadgets::trackbars[GadgetPlaylistScroll];
     // Created one pixel shorter than its layout row, as every later placement makes it.
@@ -268,7 +272,8 @@ void LayoutPlaylistWindow() {
     QWidget* window = PlaylistWindow();
     QWidget* container = ui::GadgetByNumber(GadgetPlaylistFrame);
     if (!window || !container) return;
-    const PlaylistLayout layout = PlaylistLayoutFor(window->width(), window->height(), container->y());
+    const PlaylistLayout layout =
+        PlaylistLayoutFor(window->width(), window->height(), container->y());
 
     const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
     PlaceScrollSlider(window, layout.sliderX, layout.sliderHeight - 1);
@@ -278,7 +283,8 @@ void LayoutPlaylistWindow() {
 
     container->resize(layout.frameWidth, layout.frameHeight);
     if (rowsList) rowsList->resize(layout.listWidth, layout.listHeight);
-    if (QWidget* hide = ui::GadgetByNumber(GadgetPlaylistHide)) hide->move(layout.hideButtonX, hide->y());
+    if (QWidget* hide = ui::GadgetByNumber(GadgetPlaylistHide))
+        hide->move(layout.hideButtonX, hide->y());
     if (QWidget* search = ui::GadgetByNumber(GadgetPlaylistSearch)) {
         search->move(layout.searchButtonX, search->y());
     }
@@ -321,7 +327,7 @@ void HidePlaylistWindow() {
     gadgets::windows[PlaylistWindowNumber].Visible = 0;
 }
 
-// --- Operations ------------------------------------------------------------------------------------
+// --- Operations ----------------------------------------------------------------------------------
 
 void AddFilesDialog() {
     const int remembered = SelectedPlaylistRow();
@@ -373,7 +379,7 @@ void AddDroppedFilesToPlaylist(const std::vector<std::string>& names) {
 
 void SetOpenFilesDialogSeam(OpenFilesDialogSeam seam) { openFilesSeam = std::move(seam); }
 
-// --- Popup menu -----------------------------------------------------------------------------------
+// --- Popup menu ----------------------------------------------------------------------------------
 
 void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook) { popupMenuHook = std::move(hook); }
 

@@ -36,7 +36,7 @@ constexpr int kCommandPlaySelected = 18;
 
 constexpr int kPlaylistSlideMs = 100;
 
-// --- Build and placement --------------------------------------------------------------------
+// --- Build and placement -------------------------------------------------------------------------
 // Opens window 2 hidden with its background, buttons, container, list and slider, lets the
 // list take dropped files and registers the Delete and Enter shortcuts. Call after the main
 // window is built.
@@ -61,7 +61,7 @@ QListView* PlaylistListView();
 // The first visible row of list 38 (-1 without rows or window).
 int PlaylistTopRow();
 
-// --- Geometry, free of windows -----------------------------------------------------------------
+// --- Geometry, free of windows -------------------------------------------------------------------
 struct PlaylistLayout {
     int sliderX = 0, sliderHeight = 0;       // slider 40 (its y and width stay)
     int frameWidth = 0, frameHeight = 0;     // container 39
@@ -73,7 +73,7 @@ PlaylistLayout PlaylistLayoutFor(int width, int height, int frameY);
 // The row the scroll slider puts at the top: value x rows / 100, integer division.
 int ScrolledTopRow(int sliderValue, int rowCount);
 
-// --- Operations -----------------------------------------------------------------------------------
+// --- Operations ----------------------------------------------------------------------------------
 // Command 1 and the main window's "Open": adds the files chosen in the open-file dialog and
 // restores the selection (row 0 and the first entry when there was none). Plays nothing.
 void AddFilesDialog();
@@ -87,7 +87,7 @@ void PlaySelectedEntry();
 // Adds dropped files in their order and rebuilds the rows, keeping the selected row.
 void AddDroppedFilesToPlaylist(const std::vector<std::string>& names);
 
-// --- The open-file dialog -------------------------------------------------------------------------
+// --- The open-file dialog ------------------------------------------------------------------------
 struct OpenFilesRequest {
     std::string title;
     std::vector<std::string> filters;  // "Label (*.a *.b)", in the dialog's order
@@ -101,7 +101,7 @@ void SetOpenFilesDialogSeam(OpenFilesDialogSeam seam);
 // separated by blanks, "*.*" as "*" (a name without a dot is a file too).
 std::vector<std::string> DialogFiltersOf(const std::string& openFilter);
 
-// --- The popup menu -------------------------------------------------------------------------------
+// --- The popup menu ------------------------------------------------------------------------------
 // The menus module sets the hook that shows the playlist popup menu at a screen position;
 // until then a right-click on the list shows nothing.
 using PlaylistPopupMenuHook = std::function<void(QPoint screenPosition)>;

@@ -9,7 +9,7 @@
 // The window handler set for window 2.
 void PlaylistWindowHandler();
 
-// --- Rules free of windows (x, y relative to the window; width, height the window's) -------
+// --- Rules free of windows (x, y relative to the window; width, height the window's) -------------
 // The title bar: a left press at y <= kPlaylistTitleBarPx moves the window, lower resizes it.
 constexpr int kPlaylistTitleBarPx = 15;
 // Width of the pointer zones along the right and bottom edges.

@@ -56,8 +56,10 @@ TEST(PlaylistGeometry, PressesMoveInTheTitleBarAndResizeBelowIt) {
         PlaylistGesture gesture;
     };
     const Case cases[] = {
-        {0, PlaylistGesture::Move},    {15, PlaylistGesture::Move},
-        {16, PlaylistGesture::Resize}, {99, PlaylistGesture::Resize},
+        {0, PlaylistGesture::Move},
+        {15, PlaylistGesture::Move},
+        {16, PlaylistGesture::Resize},
+        {99, PlaylistGesture::Resize},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaylistGestureAt(c.y), c.gesture) << "y " << c.y;
 }
@@ -71,12 +73,18 @@ TEST(PlaylistGeometry, PointerShapesByPosition) {
     // A 140 x 100 window: the zones lie along the right (x >= 135) and bottom (y > 95 for the
     // north-south pointer, y >= 95 in the corner) edges.
     const Case cases[] = {
-        {6, 96, P::NorthSouth},          {134, 99, P::NorthSouth},
-        {5, 96, P::Arrow},               {6, 95, P::Arrow},
-        {135, 16, P::EastWest},          {139, 94, P::EastWest},
-        {135, 15, P::Arrow},             {135, 0, P::Arrow},
-        {135, 95, P::NorthWestSouthEast}, {139, 99, P::NorthWestSouthEast},
-        {70, 50, P::Arrow},              {0, 0, P::Arrow},
+        {6, 96, P::NorthSouth},
+        {134, 99, P::NorthSouth},
+        {5, 96, P::Arrow},
+        {6, 95, P::Arrow},
+        {135, 16, P::EastWest},
+        {139, 94, P::EastWest},
+        {135, 15, P::Arrow},
+        {135, 0, P::Arrow},
+        {135, 95, P::NorthWestSouthEast},
+        {139, 99, P::NorthWestSouthEast},
+        {70, 50, P::Arrow},
+        {0, 0, P::Arrow},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlaylistPointerAt(c.x, c.y, 140, 100), c.pointer) << c.x << "," << c.y;
@@ -98,7 +106,8 @@ TEST(PlaylistGeometry, PlayerFilterOffersEveryMediaTypeFirst) {
     CreateMediaTypes();
     const std::vector<std::string> filters = DialogFiltersOf(BuildOpenFilter());
     ASSERT_GE(filters.size(), 4u);
-    EXPECT_EQ(filters.front().rfind("Vesk-layable (*.aif *.aifc *.aiff ", 0), 0u) << filters.front();
+    EXPECT_EQ(filters.front().rfind("Vesk-layable (*.aif *.aifc *.aiff ", 0), 0u)
+        << filters.front();
     EXPECT_NE(filters.front().find("*.mp3"), std::string::npos);
     EXPECT_NE(filters.front().find("*.avi"), std::string::npos);
     EXPECT_EQ(filters[2], "Other media - avi (*.avi)");

@@ -2,6 +2,7 @@
 // clearing, playing the selected row (Enter and double-click).
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -94,7 +94,8 @@ TEST_F(PlaylistOperations, DialogAddsChosenFilesAndSelectsTheFirstRow) {
     EXPECT_EQ(requests[0].filters[0].rfind("Vesk-layable (", 0), 0u);
 
     EXPECT_EQ(EntryPaths(), (std::vector<std::string>{Fixture("tone.wav"), Fixture("tagged.mp3")}));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 tone.wav [0:00:02]", "2 Artist - Song [0:00:01]"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"1 tone.wav [0:00:02]", "2 Artist - Song [0:00:01]"}));
     EXPECT_EQ(SelectedPlaylistRow(), 0);
     EXPECT_EQ(Playlist.Index(), 0);
     EXPECT_EQ(Runtime.CurrentIndex, 0);

@@ -1,11 +1,10 @@
 // The playlist window itself: what is built, where it goes, and how its events are handled.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QListView>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -41,7 +40,8 @@ void FillRows(int count) {
     PlaylistRowsModel& rows = PlaylistRows();
     rows.ClearRows();
     rows.BeginFill();
-    for (int row = 0; row < count; ++row) rows.SetRow(row, "Song " + std::to_string(row), "0:01:00");
+    for (int row = 0; row < count; ++row)
+        rows.SetRow(row, "Song " + std::to_string(row), "0:01:00");
     rows.EndFill();
 }
 
@@ -177,7 +177,8 @@ TEST_F(PlaylistWindow, EnlargedWindowLaysOutItsControls) {
     EXPECT_FALSE(Gadget(GadgetPlaylistScroll)->isHidden());
     // The slider keeps its value over the new height (as near as its pixels allow).
     const int pixels = gadgets::ValueToPixels(value, 109, 0, 100);
-    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll), gadgets::PixelsToValue(pixels, 109, 0, 100));
+    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll),
+              gadgets::PixelsToValue(pixels, 109, 0, 100));
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(170, 130));
 }
 
@@ -234,7 +235,8 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
         gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
         QTest::mouseMove(slider, QPoint(3, ++y));
         HandleQueued(slider->mapToGlobal(QPoint(3, y)));
-        EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(gadgets::VSliderGetValue(GadgetPlaylistScroll), 200))
+        EXPECT_EQ(PlaylistTopRow(),
+                  ScrolledTopRow(gadgets::VSliderGetValue(GadgetPlaylistScroll), 200))
             << "value " << value;
     }
 }
@@ -299,8 +301,9 @@ TEST_F(PlaylistWindow, PressesOnTheListAndControlsStartNoGesture) {
         QWidget* target;
         QPoint at;  // in the target
     };
-    for (const Case& c : {Case{list->viewport(), {20, 20}}, Case{Gadget(GadgetPlaylistSearch), {4, 4}},
-                          Case{Gadget(GadgetPlaylistScroll), {3, 40}}}) {
+    for (const Case& c :
+         {Case{list->viewport(), {20, 20}}, Case{Gadget(GadgetPlaylistSearch), {4, 4}},
+          Case{Gadget(GadgetPlaylistScroll), {3, 40}}}) {
         QTest::mousePress(c.target, Qt::LeftButton, {}, c.at);
         HandleQueued(c.target->mapToGlobal(c.at));
         EXPECT_FALSE(gadgets::WindowGestureActive());
@@ -319,7 +322,7 @@ TEST_F(PlaylistWindow, PointerShapesAlongTheEdges) {
         Qt::CursorShape shape;
     };
     const Case cases[] = {
-        {{137, 50}, Qt::SizeHorCursor},  {{50, 97}, Qt::SizeVerCursor},
+        {{137, 50}, Qt::SizeHorCursor},   {{50, 97}, Qt::SizeVerCursor},
         {{137, 97}, Qt::SizeFDiagCursor}, {{137, 10}, Qt::ArrowCursor},
         {{60, 8}, Qt::ArrowCursor},
     };
@@ -372,7 +375,8 @@ TEST_F(PlaylistWindow, DeleteAndEnterGiveTheirCommands) {
         Qt::Key key;
         int command;
     };
-    for (const Case& c : {Case{Qt::Key_Delete, 2}, Case{Qt::Key_Return, 18}, Case{Qt::Key_Enter, 18}}) {
+    for (const Case& c :
+         {Case{Qt::Key_Delete, 2}, Case{Qt::Key_Return, 18}, Case{Qt::Key_Enter, 18}}) {
         QTest::keyClick(list, c.key);
         std::vector<ui::EventRecord> menus;
         while (ui::WindowEvent() != ui::EventNone) {
