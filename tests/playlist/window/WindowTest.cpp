@@ -93,6 +93,20 @@ TEST_F(PlaylistWindow, BuiltHiddenFromItsLayoutRows) {
     EXPECT_EQ(list->font(), gadgets::SkinFont(0));
 }
 
+TEST_F(PlaylistWindow, ListShowsOnlyInsideItsContainer) {
+    const QImage background =
+        gadgets::WindowBackground(window).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb listColour = QColor(19, 70, 91).rgb();
+    // Inside the container: the empty list's background.
+    EXPECT_EQ(shown.pixel(60, 60), listColour);
+    // Right of the container and below it, where the larger list reaches: the window's frame.
+    for (const QPoint at : {QPoint(126, 60), QPoint(60, 97)}) {
+        ASSERT_NE(background.pixel(at), listColour) << at.x() << "," << at.y();
+        EXPECT_EQ(shown.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
     ShowMainWindow();
     ShowPlaylistWindow();
