@@ -24,7 +24,7 @@ std::string FormatByteCount(DWORD handle, QWORD bytes) {
     // its time shows as zero instead of a division by zero.
     const double t = perSecond > 0 ? static_cast<double>(low) / perSecond : 0.0;
     const auto whole = static_cast<int64_t>(std::trunc(t));
-    return TimeText(static_cast<int64_t>(std::trunc(t / 60.0)), whole % 60);
+    return ChannelTimeText(static_cast<int64_t>(std::trunc(t / 60.0)), whole % 60);
 }
 
 std::string Id3Field(const char* tag, size_t offset) {
@@ -34,7 +34,7 @@ std::string Id3Field(const char* tag, size_t offset) {
 
 }  // namespace
 
-std::string TimeText(int64_t minutes, int64_t seconds) {
+std::string ChannelTimeText(int64_t minutes, int64_t seconds) {
     return "0:" + TwoCharacters(minutes) + ":" + TwoCharacters(seconds);
 }
 
@@ -62,7 +62,7 @@ std::string FormatStreamDuration(DWORD handle) {
 
 std::string FormatModuleDuration(DWORD handle) {
     const int32_t seconds = ChannelDurationSeconds(handle);
-    return TimeText(seconds / 60, seconds % 60);
+    return ChannelTimeText(seconds / 60, seconds % 60);
 }
 
 std::string ReadChannelTitle(DWORD handle, DWORD tagKind) {

@@ -24,4 +24,4 @@ std::string ReadChannelTitle(DWORD handle, DWORD tagKind);
 
 // "0:" + minutes + ":" + seconds, each padded on the left with "0" to two characters and cut
 // to its first two.
-std::string TimeText(int64_t minutes, int64_t seconds);
+std::string ChannelTimeText(int64_t minutes, int64_t seconds);

@@ -1,10 +1,82 @@
 #pragma once
-// The playback controller: plays the playlist entry under the cursor, keeps the displays
-// moving while it plays, and moves on at the end of a track. GUI thread only.
+// The playback controller: plays the playlist entry under the cursor (audio through the sound
+// library, video through the video module), keeps the main window's playback displays moving
+// while it plays, and moves on at the end of a track.
+//
+// Errors: a file that cannot be played is reported with ShowAppError and nothing plays; the
+// sound library's refusals (a channel it no longer knows) are ignored, as they change nothing.
+// Threads: GUI thread only, called from the event handlers and the main loop one at a time.
+// The only waits are the 45 ms fade before a pause and 5 ms per audio pass while not muted.
+#include <cstdint>
+#include <string>
 
-// The per-pass update while something plays; called only by the main loop.
-void PlaybackTick();
-// Stops and releases the current track and resets the displays.
+#include "platform/sound/Bass.h"
+
+// --- State ---------------------------------------------------------------------------------
+// The last level word read from the channel: low 16 bits left, high 16 bits right.
+extern DWORD Level;
+// The values last shown in level meters 31 and 32 (0..100, more while the level is over full
+// scale; the meters cap what they show).
+extern int MeterLeft;
+extern int MeterRight;
+// The last elapsed-time text of a video ("H:MM:SS").
+extern std::string TimeText;
+
+// --- Operations ----------------------------------------------------------------------------
+// Stops what plays and starts the playlist's current entry (the cursor, not CurrentIndex).
+void PlayCurrentEntry();
+// Stops and releases the current track and resets the displays; nothing unless playing or
+// paused.
 void StopPlayback();
+// Playing to paused, paused to playing. The play buttons are switched by the callers.
+void TogglePause();
+// Move in the playlist and start (see the .cpp for when moving alone does not start).
+void PlayNextEntry();
+void PlayPreviousEntry();
+// A random playlist index other than the cursor's; the only index when there is one entry,
+// -1 for an empty playlist.
+int PickRandomIndex();
+// Moves the track to the position slider's per cent.
+void SeekToSlider();
+// The per-pass update while PlayState is 1: time, meters, position slider, end of track.
+void PlaybackTick();
+// Pushes the volume level bar and the balance slider to the channel or the video.
+void ApplyVolumeBalance();
+// Pushes Muted to the channel, hides or shows the level bar, and sets the mute toggle's clip.
+void ApplyMute();
+// The three toggles with their playing / stopped clip pairs and their flags.
+void ShowTogglesPlaying();
+void ShowTogglesStopped();
+
 // True while a video is open (the loop's test for "something plays" besides a channel).
 bool PlaybackHasVideo();
+
+// --- Computations, free of channels and windows ---------------------------------------------
+// The two meter values for a level word, the balance slider (-100..100) and the volume bar
+// (0..100): each side's level in per cent of full scale (32768), the side away from the
+// balance weighted down, times volume / 100, rounded to the nearest integer.
+struct MeterPair {
+    int left = 0;
+    int right = 0;
+};
+MeterPair WeightedMeters(DWORD level, int balance, int volume);
+// Left and right peaks of a level word as unsigned 16-bit numbers. A failed query (all bits
+// set) reads as 65535 left and 0 right.
+struct LevelSides {
+    uint32_t left = 0;
+    uint32_t right = 0;
+};
+LevelSides SplitLevel(DWORD level);
+// The position slider for an audio channel from the low 32 bits (signed) of its position and
+// length: position / (length / 100) while position < length, else 0; 0 too when the track is
+// shorter than 100 bytes.
+int AudioSliderPercent(int32_t position, int32_t length);
+// The position slider for a video at `positionMs` of `durationMs`, or `current` (the slider's
+// value) while the position is not past 0; 0 for a video shorter than 100 ms.
+int VideoSliderPercent(int positionMs, int durationMs, int current);
+// The byte position of `percent` of a channel `length` bytes long, rounded to the nearest.
+QWORD AudioSeekBytes(int percent, QWORD length);
+// The video time of `percent`: (duration / 100, integer) x percent.
+int64_t VideoSeekMs(int percent, int durationMs);
+// The video volume for the volume bar: (volume - 100) / 2, truncated toward zero (0..-50 dB).
+int VideoVolumeLevel(int volume);

@@ -19,7 +19,7 @@ TEST(ChannelTimes, TimeTextPadsAndCutsEachField) {
     for (const Case& c : {Case{0, 0, "0:00:00"}, Case{3, 45, "0:03:45"}, Case{75, 0, "0:75:00"},
                           Case{123, 7, "0:12:07"}, Case{0, -1, "0:00:-1"}, Case{-2, -5, "0:-2:-5"},
                           Case{0, 59, "0:00:59"}}) {
-        EXPECT_EQ(TimeText(c.minutes, c.seconds), c.text) << c.minutes << " " << c.seconds;
+        EXPECT_EQ(ChannelTimeText(c.minutes, c.seconds), c.text) << c.minutes << " " << c.seconds;
     }
 }
 
