@@ -3,6 +3,10 @@
 #include "RuntimeVars.h"
 #include "playback/BassConst.h"
 #include "playback/PlaybackSubs.h"
+#include "Hello.h"
+#include "_main.h"
+#include "gadgets/trackbars.h"
+#include "playlist/_pls.h"
 #include "saveset.h"
 
 void ShutdownAudio() {
@@ -12,12 +16,18 @@ void ShutdownAudio() {
 
 void SaveSettingsAtExit() {
     WriteSetting("AOT", Runtime.StayOnTop == 1 ? "1" : "");
+    Volume = gadgets::LevelGetValue(GadgetVolumeBar);
     WriteSetting("Volume", std::to_string(Volume));
+    Balance = gadgets::HSliderGetValue(GadgetBalance);
     WriteSetting("Balance", std::to_string(Balance));
 }
 
 void PlayFarewell() {
-    // Hiding the windows, the farewell GIF and the roll-up join this step with the windows.
+    HideInfoWindow();
+    HidePlaylistWindow();
+    HideSettingsWindow();
+    PlayFarewellAnimation();
+    HideMainWindow();
 }
 
 void ShutDownWithoutStopping() {

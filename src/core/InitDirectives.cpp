@@ -11,6 +11,20 @@
 #include "playback/BassConst.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "ProgramParameter.h"
+#include "_main.h"
+#include "_mainWndProc.h"
+#include "Hello.h"
+#include "gadgets/Fonts.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/trackbars.h"
+#include "gadgets/windows.h"
+#include "playback/PlaybackSubs.h"
+#include "playlist/PlayerMediaTypes.h"
+#include "playlist/PlaylistModel.h"
+#include "playlist/_pls.h"
+#include "playlist/_plsWndProc.h"
 #include "saveset.h"
 
 namespace {
@@ -65,52 +79,58 @@ void InitVideoConstants() {
 void RuntimeVars() {
     FillRuntimeRecord(ui::ExecutableFolder() + ui::ExecutableName());
     Volume = kVolumeAtStart;
+    CreatePlaylist();
+    CreateMediaTypes();
 }
 
 void OpenSettingsKey() { OpenSettings(Runtime.SettingsKey); }
 
 void DeclareSkinTables() {
-    // The skin layout tables are declared here once the gadget library exists.
+    // The tables are arrays compiled into the program; the gadget library reports its errors
+    // as the player's own.
+    gadgets::SetGadgetErrorReporter(ShowAppError);
 }
 
 void BindAudioLibrary() {
     // Our audio library is linked into the program: nothing is written or loaded at run time.
 }
 
-void LoadSkinFont() {
-    // Skin font 0 is loaded here once the gadget library exists.
-}
+void LoadSkinFont() { gadgets::LoadSkinFonts(); }
 
-void FillSkinTables() {
-    // The skin layout tables are filled here once the gadget library exists.
-}
+void FillSkinTables() { gadgets::LoadSkinLayout(); }
 
 void BuildMainWindowStep() {
-    // The main window is built here once it exists.
+    BuildMainWindow();
+    SetWindowHandler(WindowMain, MainWindowHandler);
+    AtEnd([] {
+        ReleaseMainWindow();
+        gadgets::CloseSkinWindows();
+        gadgets::ResetSkinGadgets();
+    });
 }
 
 void BuildOtherWindows() {
-    // Info window, video window, playlist window and Settings Center, in that order, once
-    // they exist.
+    // The info window, the video window and the Settings Center join here, around the
+    // playlist window, when they are built.
+    BuildPlaylistWindow();
+    SetWindowHandler(WindowPlaylist, PlaylistWindowHandler);
 }
 
 void RestoreStayOnTop() {
-    const bool on = !ReadSetting("AOT", "").empty();
-    Runtime.StayOnTop = on ? 1 : 0;
+    if (ReadSetting("AOT", "").empty()) {
+        StayOnTopOff();
+    } else {
+        StayOnTopOn();
+    }
 }
 
 void BuildMenusStep() {
     // The menus and the tray are built here once they exist.
 }
 
-void ShowMainWindowStep() {
-    // The main window's roll-down is requested here once the window exists.
-}
+void ShowMainWindowStep() { ShowMainWindow(); }
 
-void PlayGreeting() {
-    // The GIF greeting and the level bar's sweep join this step with the main window.
-    Volume = StoredVolume();
-}
+void PlayGreeting() { PlayStartAnimation(); }
 
 void InitAudioLibraryStep() {
     InitAudioLibrary(ui::WindowByNumber(WindowMain));
@@ -118,14 +138,14 @@ void InitAudioLibraryStep() {
 }
 
 void ProcessCommandLine(int argc, char** argv) {
-    // Files named on the command line are added and played here once the playlist exists.
-    (void)argc;
-    (void)argv;
+    ProcessProgramParameters(ProgramParameters(argc, argv));
 }
 
 void RestoreBalance() {
     const std::string stored = ReadSetting("Balance", "");
-    if (!stored.empty()) Balance = TextToNumber(stored);
+    if (stored.empty()) return;
+    gadgets::HSliderSetValue(GadgetBalance, TextToNumber(stored));
+    ApplyVolumeBalance();
 }
 
 bool StartUp(int& argc, char** argv) {

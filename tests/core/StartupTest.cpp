@@ -15,6 +15,11 @@ namespace {
 
 using registry::Root;
 
+// The volume bar (29 rows for 0..100) and the balance slider (56 pixels for -100..100) read
+// values back through their pixels: 50 reads 48, 35 reads 34, 80 reads 79, -35 reads -36,
+// -20 reads -21.
+constexpr int kFirstStartVolume = 48;
+
 std::string Stored(const char* name) {
     auto value = registry::ReadValue(Root::CurrentUser, "Software\\Vesk", name);
     return value ? value->text : "<missing>";
@@ -51,7 +56,7 @@ TEST_F(Startup, FirstStartCreatesTheKeyAndUsesDefaults) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(registry::KeyExists(Root::CurrentUser, "Software\\Vesk"));
     EXPECT_EQ(Runtime.StayOnTop, 0);
-    EXPECT_EQ(Volume, 50);
+    EXPECT_EQ(Volume, kFirstStartVolume);
     EXPECT_EQ(Balance, 0);
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
     EXPECT_TRUE(boxes.empty());
@@ -64,8 +69,8 @@ TEST_F(Startup, StoredSettingsComeBack) {
     registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Balance", "-35");
     ASSERT_TRUE(Start());
     EXPECT_EQ(Runtime.StayOnTop, 1);  // any non-empty text means on
-    EXPECT_EQ(Volume, 35);
-    EXPECT_EQ(Balance, -35);
+    EXPECT_EQ(Volume, 34);
+    EXPECT_EQ(Balance, -36);
 }
 
 TEST_F(Startup, AStoredVolumeWithoutDigitsOrOfZeroGivesFifty) {
@@ -84,8 +89,8 @@ TEST_F(Startup, QuitAfterStartLeavesTheThreeSettingsInTheStore) {
     ShutdownAudio();
     SaveSettingsAtExit();
     EXPECT_EQ(Stored("AOT"), "");
-    EXPECT_EQ(Stored("Volume"), "80");
-    EXPECT_EQ(Stored("Balance"), "-20");
+    EXPECT_EQ(Stored("Volume"), "79");
+    EXPECT_EQ(Stored("Balance"), "-21");
 }
 
 TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
@@ -94,7 +99,7 @@ TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
     home.SetVariable("XDG_CONFIG_HOME", home.Path("not-a-folder"));
     home.SetVariable("XDG_RUNTIME_DIR", home.Path("not-a-folder"));
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Volume, 50);
+    EXPECT_EQ(Volume, kFirstStartVolume);
     SaveSettingsAtExit();
     EXPECT_TRUE(boxes.empty());
 }
@@ -106,11 +111,11 @@ TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptUntilWritten) {
     const std::string garbage = "\x89PNG garbage\n[";
     testsupport::WriteFile(path, garbage);
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Volume, 50);
+    EXPECT_EQ(Volume, kFirstStartVolume);
     EXPECT_EQ(Runtime.StayOnTop, 0);
     EXPECT_EQ(testsupport::ReadFile(path), garbage);
     SaveSettingsAtExit();
-    EXPECT_EQ(Stored("Volume"), "50");
+    EXPECT_EQ(Stored("Volume"), std::to_string(kFirstStartVolume));
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The main window through injected events, checked on the runtime record, the controls and
+// the real channel.
+#include <QMimeData>
+#include <QUrl>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+#include "core/Hello.h"
+#include "core/RuntimeLoop.h"
+#include "core/_main.h"
+#include "gadgets/AnimationControl.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/ledlabels.h"
+#include "gadgets/textstrips.h"
+#include "gadgets/trackbars.h"
+#include "platform/registry/Registry.h"
+#include "platform/sound/Bass.h"
+#include "platform/ui/Windows.h"
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+void Store(const char* name, const char* text) {
+    registry::WriteString(registry::Root::CurrentUser, "Software\\Vesk", name, text);
+}
+
+TEST(ToggleValue, FlipsZeroAndOne) {
+    EXPECT_EQ(ToggleValue(0), 1);
+    EXPECT_EQ(ToggleValue(1), 0);
+}
+
+TEST(MainWindow, StartsWithTheControlsOfItsBuild) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    QWidget* main = player.Window(WindowMain);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->size(), QSize(326, 100));
+    for (int shown : {1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 19, 21}) {
+        EXPECT_TRUE(player.Shown(shown)) << shown;
+    }
+    for (int hidden : {2, 11, 12, 18, 20}) EXPECT_FALSE(player.Shown(hidden)) << hidden;
+    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(LedPlayTime))->isVisible());
+    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(LedTrackLength))->isVisible());
+    EXPECT_EQ(gadgets::TextStripShownText(GadgetTitleStrip).toStdString().rfind("No track loaded", 0), 0u);
+    EXPECT_EQ(gadgets::AnimationClip(GadgetMuteToggle), 184);
+    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 154);
+    EXPECT_EQ(gadgets::AnimationClip(GadgetShuffleToggle), 164);
+    EXPECT_TRUE(testsupport::PathExists(Runtime.TempFolder + "byean.gif"));
+    EXPECT_TRUE(player.boxes.empty());
+}
+
+// Values below are as the controls read them back: the volume bar has 29 rows for 0..100 and
+// the balance slider 56 pixels of travel for -100..100, so 35 reads 34, 50 reads 48.
+TEST(MainWindow, TheSweepSettlesOnTheStoredVolume) {
+    const struct {
+        const char* stored;
+        int volume;
+    } cases[] = {{"35", 34}, {"100", 100}, {"", 48}, {"loud", 48}};
+    for (const auto& c : cases) {
+        testsupport::TempHome home;
+        if (*c.stored) Store("Volume", c.stored);
+        PlayerFixture player;
+        EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), c.volume) << c.stored;
+        EXPECT_EQ(Volume, c.volume) << c.stored;
+    }
+}
+
+TEST(MainWindow, StoredSettingsComeBackOnTheControls) {
+    testsupport::TempHome home;
+    Store("AOT", "0");
+    Store("Balance", "-35");
+    PlayerFixture player;
+    EXPECT_EQ(Runtime.StayOnTop, 1);
+    EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
+    EXPECT_FALSE(player.Shown(GadgetStayOnTopOff));
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -36);
+    EXPECT_EQ(Balance, -36);
+}
+
+TEST(MainWindow, StayOnTopButtonsSwap) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    player.Click(GadgetStayOnTopOff);
+    EXPECT_EQ(Runtime.StayOnTop, 1);
+    EXPECT_TRUE(player.Window(WindowMain)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
+    player.Click(GadgetStayOnTopOn);
+    EXPECT_EQ(Runtime.StayOnTop, 0);
+    EXPECT_TRUE(player.Shown(GadgetStayOnTopOff));
+}
+
+TEST(MainWindow, VolumeButtonsStepByTenWithinTheRange) {
+    const struct {
+        int from;
+        int gadget;
+        int to;
+    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 59},
+                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 38}};
+    testsupport::TempHome home;
+    PlayerFixture player;
+    for (const auto& c : cases) {
+        gadgets::LevelSetValue(GadgetVolumeBar, c.from);
+        player.Click(c.gadget);
+        EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), c.to) << c.from;
+        EXPECT_EQ(Volume, c.to) << c.from;
+    }
+}
+
+TEST(MainWindow, WheelOverTheVolumeBarAndTheBalance) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    auto wheel = [&](int gadget, int delta) {
+        QWidget* control = player.Gadget(gadget);
+        QCursor::setPos(control->mapToGlobal(QPoint(2, 2)));
+        const QPointF local(2, 2);
+        QWheelEvent event(local, control->mapToGlobal(local), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &event);
+        player.Pump();
+    };
+    gadgets::LevelSetValue(GadgetVolumeBar, 50);
+    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 48 + 20, louder
+    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 69);
+    EXPECT_EQ(Volume, 69);
+    wheel(GadgetBalance, -120);  // one notch toward the user: to the left
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -11);
+    EXPECT_EQ(Balance, -11);
+}
+
+TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    testsupport::WriteFile(home.Path("notes.txt"), "text");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(AudioFixture("tone.ogg"))),
+                  QUrl::fromLocalFile(QString::fromStdString(home.Path("notes.txt"))),
+                  QUrl::fromLocalFile(QString::fromStdString(home.Root())),
+                  QUrl::fromLocalFile(QString::fromStdString(AudioFixture("song.xm"))),
+                  QUrl::fromLocalFile(QString::fromStdString(AudioFixture("tone.ogg")))});
+    QWidget* main = player.Window(WindowMain);
+    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    player.Pump();
+    EXPECT_EQ(Playlist.Count(), 2);
+    EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
+}
+
+TEST(MainWindow, PlayPauseResumeAndStopThroughTheButtons) {
+    testsupport::TempHome home;
+    PlayerFixture player({AudioFixture("tone.ogg")});
+    ASSERT_EQ(Runtime.PlayState, StatePlaying);
+    ASSERT_NE(Runtime.Channel, 0u);
+    EXPECT_TRUE(player.Shown(GadgetPlaying));
+
+    player.Click(GadgetPlaying);
+    EXPECT_EQ(Runtime.PlayState, StatePaused);
+    EXPECT_TRUE(player.Shown(GadgetPaused));
+    EXPECT_FALSE(player.Shown(GadgetPlaying));
+    EXPECT_FALSE(player.Shown(GadgetPlay));
+
+    player.Click(GadgetPaused);
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+    EXPECT_TRUE(player.Shown(GadgetPlaying));
+
+    const ChannelHandle channel = Runtime.Channel;
+    player.Click(GadgetStop);
+    EXPECT_EQ(Runtime.PlayState, StateStopped);
+    EXPECT_EQ(Runtime.Channel, 0u);
+    EXPECT_TRUE(player.Shown(GadgetPlay));
+    // The channel was opened to free itself when stopped.
+    EXPECT_EQ(BASS_ChannelGetLength(channel), static_cast<QWORD>(-1));
+
+    player.Click(GadgetPlay);
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+}
+
+TEST(MainWindow, TogglesFlipOnPressAndShowTheirClips) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    QWidget* main = player.Window(WindowMain);
+    const auto& repeat = gadgets::AnimationTable[GadgetRepeatToggle];
+    const QPoint inside(repeat.X + 2, repeat.Y + 2);
+    QCursor::setPos(main->mapToGlobal(inside));
+    QTest::mouseMove(main, inside);
+    EXPECT_EQ(Runtime.RepeatHover, 1);
+    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 152);
+    QTest::mousePress(main, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(main, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(Runtime.RepeatAll, 1);
+    // Nothing plays: the idle pair, "on".
+    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 155);
+    const QPoint away(150, 90);
+    QCursor::setPos(main->mapToGlobal(away));
+    QTest::mouseMove(main, away);
+    EXPECT_EQ(Runtime.RepeatHover, 0);
+    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 155);
+    player.Pump();
+}
+
+TEST(MainWindow, ExitEndsTheLoopAfterItsPass) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    player.Click(GadgetExit);
+    EXPECT_EQ(Runtime.QuitRequested, 1);
+}
+
+TEST(CommandLine, FilesAreAddedOnceTheFirstPlaysAndThePlaylistShows) {
+    testsupport::TempHome home;
+    testsupport::WriteFile(home.Path("readme.txt"), "x");
+    PlayerFixture player({AudioFixture("tone.ogg"), home.Path("readme.txt"), AudioFixture("song.mod"),
+                          AudioFixture("tone.ogg")});
+    EXPECT_EQ(Playlist.Count(), 2);
+    EXPECT_EQ(Runtime.CurrentIndex, 0);
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+    EXPECT_TRUE(player.Window(WindowPlaylist)->isVisible());
+    EXPECT_TRUE(player.Shown(GadgetHidePlaylist));
+}
+
+TEST(CommandLine, NothingAcceptedStillShowsTheEmptyPlaylist) {
+    testsupport::TempHome home;
+    testsupport::WriteFile(home.Path("readme.txt"), "x");
+    PlayerFixture player({home.Path("readme.txt")});
+    EXPECT_EQ(Playlist.Count(), 0);
+    EXPECT_TRUE(player.Window(WindowPlaylist)->isVisible());
+    EXPECT_NE(Runtime.PlayState, StatePlaying);
+}
+
+}  // namespace

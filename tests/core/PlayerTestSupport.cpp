@@ -1,0 +1,64 @@
+#include "PlayerTestSupport.h"
+
+#include "core/InitDirectives.h"
+#include "core/RuntimeLoop.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+
+namespace {
+
+std::vector<std::string>& Arguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+}  // namespace
+
+PlayerFixture::PlayerFixture(const std::vector<std::string>& files, int answer) {
+    ui::SetMessageBoxSeam([this, answer](const ui::MessageBoxRecord& box) {
+        boxes.push_back(box);
+        return answer;
+    });
+    Runtime = RuntimeRecord{};
+    Volume = kVolumeAtStart;
+    Balance = 0;
+    auto& arguments = Arguments();
+    arguments = {"vesk-under-test"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    started = StartUp(argc, argv.data());
+    Pump();
+}
+
+PlayerFixture::~PlayerFixture() {
+    ReleaseAll();
+    ui::SetMessageBoxSeam({});
+}
+
+void PlayerFixture::Pump(int limit) {
+    QTest::qWait(1);
+    for (int i = 0; i < limit; ++i) {
+        RunLoopPass();
+        if (ui::QueuedEventCount() == 0) break;
+    }
+}
+
+void PlayerFixture::Click(int gadget) {
+    QWidget* control = Gadget(gadget);
+    if (!control) return;
+    const QPoint middle(control->width() / 2, control->height() / 2);
+    QTest::mousePress(control, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(control, Qt::LeftButton, {}, middle);
+    Pump();
+}
+
+QWidget* PlayerFixture::Window(int number) const { return ui::WindowByNumber(number); }
+QWidget* PlayerFixture::Gadget(int gadget) const { return ui::GadgetByNumber(gadget); }
+bool PlayerFixture::Shown(int gadget) const { return ui::GadgetShown(gadget); }
+
+std::string AudioFixture(const std::string& name) {
+    return std::string(VESK_FIXTURES_DIR) + "/audio/" + name;
+}

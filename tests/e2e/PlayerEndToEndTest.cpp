@@ -1,0 +1,129 @@
+// The real player under Xvfb: it plays a file from its command line into SDL's disk driver,
+// and the main window's buttons do what they say when clicked at their places.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/registry/Registry.h"
+#include "skin/Resources.h"
+#include "support/ChildProcess.h"
+#include "support/TempHome.h"
+#include "support/XvfbSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::WaitUntil;
+
+const std::string kPlayer = std::string(VESK_BIN_DIR) + "/vesk";
+const std::string kTone = std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg";
+
+// Places on the main window (window coordinates): the centre of each button.
+constexpr QPoint kPlayButton{249 + 20, 15 + 10};
+constexpr QPoint kStopButton{271 + 10, 37 + 5};
+constexpr QPoint kExitButton{304 + 4, 4 + 4};
+// How much of the output's newest sound a check looks at (about 0.2 s of 16-bit stereo).
+constexpr size_t kTailBytes = 44100 * 4 / 5;
+
+class PlayerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
+        output = home.Path("heard.raw");
+    }
+
+    void StartPlayer(const std::vector<std::string>& files) {
+        std::vector<std::string> argv{kPlayer};
+        argv.insert(argv.end(), files.begin(), files.end());
+        player = std::make_unique<ChildProcess>(
+            argv,
+            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"},
+                                               {"SDL_AUDIODRIVER", "disk"},
+                                               {"SDL_DISKAUDIOFILE", output},
+                                               {"VESK_ANIMATION_SCALE", "0.1"}},
+            home.Path("player.log"));
+    }
+
+    std::string MainWindow() {
+        auto id = display.FindWindow("Vesk", 20000);
+        return id.value_or("");
+    }
+
+    size_t HeardBytes() { return testsupport::ReadFile(output).size(); }
+
+    // True when something other than silence was written after byte `from`.
+    bool SoundAfter(size_t from) {
+        const std::string heard = testsupport::ReadFile(output);
+        for (size_t i = from; i < heard.size(); ++i) {
+            if (heard[i] != 0) return true;
+        }
+        return false;
+    }
+
+    bool SoundIsHeardAfter(size_t from, std::chrono::milliseconds within) {
+        return WaitUntil([&] { return SoundAfter(from); }, within);
+    }
+
+    // Waits until at least `bytes` more were written, then tells whether they held sound.
+    bool NextBytesHoldSound(size_t bytes) {
+        const size_t from = HeardBytes();
+        WaitUntil([&] { return HeardBytes() >= from + bytes; }, 5s);
+        return SoundAfter(from);
+    }
+
+    testsupport::TempHome home;
+    testsupport::XvfbSession display;
+    std::string output;
+    std::unique_ptr<ChildProcess> player;
+};
+
+TEST_F(PlayerEndToEnd, PlaysPausesResumesStopsAndExits) {
+    StartPlayer({kTone});
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << testsupport::ReadFile(home.Path("player.log"));
+    ASSERT_TRUE(SoundIsHeardAfter(0, 15s)) << "the file's sound never reached the output";
+
+    display.ClickInWindow(window, kPlayButton.x(), kPlayButton.y());  // "Playing..." pauses
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(NextBytesHoldSound(kTailBytes)) << "still sounding after pause";
+
+    display.ClickInWindow(window, kPlayButton.x(), kPlayButton.y());  // "Paused" resumes
+    EXPECT_TRUE(SoundIsHeardAfter(HeardBytes(), 5s)) << "no sound after resume";
+
+    display.ClickInWindow(window, kStopButton.x(), kStopButton.y());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(NextBytesHoldSound(kTailBytes)) << "still sounding after stop";
+
+    display.ClickInWindow(window, kExitButton.x(), kExitButton.y());
+    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+    auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
+    ASSERT_TRUE(volume);
+    // The first start settles on 50, which the 29-pixel level bar reads back as 48.
+    EXPECT_EQ(volume->text, "48");
+}
+
+TEST_F(PlayerEndToEnd, MainWindowShowsTheSkin) {
+    StartPlayer({});
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    auto geometry = display.Geometry(window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 326);
+    EXPECT_EQ(geometry->height, 100);
+    std::this_thread::sleep_for(500ms);
+    const std::string shot = home.Path("screen.png");
+    ASSERT_TRUE(display.Screenshot(shot));
+    const QImage screen(QString::fromStdString(shot));
+    ASSERT_FALSE(screen.isNull());
+    const QImage background = skin::DecodeSkinImage(22);
+    ASSERT_FALSE(background.isNull());
+    // Places of the background that no control covers.
+    const QPoint places[] = {{120, 50}, {150, 70}, {100, 86}, {230, 94}};
+    for (const QPoint& p : places) {
+        EXPECT_EQ(screen.pixel(geometry->x + p.x(), geometry->y + p.y()) & 0xffffff,
+                  background.pixel(p) & 0xffffff)
+            << "at " << p.x() << "," << p.y();
+    }
+}
+
+}  // namespace
