@@ -49,7 +49,10 @@ public:
             RetargetToPointer(static_cast<QMouseEvent*>(event), record);
         }
         if (record.code != EventNone) PostEvent(std::move(record));
-        return false;
+        // A close request from the window system (Alt+F4, a title-bar button) is the player's
+        // to answer: its windows stay until the player hides them, as on the platform it was
+        // made for. This is the one event the layer keeps from Qt.
+        return record.code == EventClose && event->spontaneous();
     }
 
 private:

@@ -2,6 +2,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -146,6 +147,15 @@ TEST_F(EventLayer, CloseIsReported) {
     const auto records = Drain();
     ASSERT_EQ(Codes(records), std::vector<int>{ui::EventClose});
     EXPECT_EQ(records[0].window, kWindow);
+}
+
+TEST_F(EventLayer, AWindowSystemCloseRequestLeavesTheWindowToThePlayer) {
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QApplication::sendEvent(window.get(), &request);
+    const auto records = Drain();
+    ASSERT_EQ(Codes(records), std::vector<int>{ui::EventClose});
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(EventLayer, MoveResizeAndPointerBurstsCollapse) {
