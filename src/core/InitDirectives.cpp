@@ -1,25 +1,26 @@
 #include "InitDirectives.h"
 
 #include <QMovie>
+#include <cstdio>
 
 #include "Bye.h"
+#include "Hello.h"
+#include "ProgramParameter.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
-#include "errors/ErrorHandler.h"
-#include "platform/ui/Windows.h"
-#include "playback/BassConst.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
-#include "ProgramParameter.h"
 #include "_main.h"
 #include "_mainWndProc.h"
-#include "Hello.h"
+#include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Windows.h"
+#include "playback/BassConst.h"
 #include "playback/PlaybackSubs.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
@@ -73,7 +74,8 @@ void CheckMovieFacility() {
 }
 
 void InitVideoConstants() {
-    // The video engine sets itself up here once it exists.
+    // Nothing to set up: the current video starts as none, and the video engine prepares
+    // itself with the first file it opens.
 }
 
 void RuntimeVars() {
@@ -174,7 +176,10 @@ bool StartUp(int& argc, char** argv) {
 }
 
 int RunPlayer(int argc, char** argv) {
-    if (!StartUp(argc, argv)) return 1;
+    if (!StartUp(argc, argv)) {
+        std::fputs("vesk: no display to show the player on (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
     RunMainLoop();
     ShutDown();
 }
