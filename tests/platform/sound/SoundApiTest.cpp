@@ -69,7 +69,8 @@ struct FormatCase {
 
 // Lengths: sox and make_pcm.py write exact frame counts; lame's Info header makes the MP3
 // length exact (1 s); the MP2 and the MP3 without Info header count whole decoded frames
-// (including the encoder's delay); the modules play 8 rows of 0.12 s.
+// (including the encoder's delay); the Layer I file is 115 frames of 384 samples with no
+// delay; the modules (also the one inside the Unreal package) play 8 rows of 0.12 s.
 const FormatCase kFormats[] = {
     {"pcm8-mono-22050.wav", false, 22050, 1, BASS_CTYPE_STREAM_WAV, 11025, 0},
     {"pcm16-stereo-44100.wav", false, 44100, 2, BASS_CTYPE_STREAM_WAV, 13230, 0},
@@ -82,11 +83,13 @@ const FormatCase kFormats[] = {
     {"id3v1.mp3", false, 44100, 2, BASS_CTYPE_STREAM_MP3, 44100, 0},
     {"cbr-noinfo.mp3", false, 44100, 2, BASS_CTYPE_STREAM_MP3, 44100, 2304},
     {"tone.mp2", false, 44100, 2, BASS_CTYPE_STREAM_MP2, 44100, 2304},
+    {"tone.mp1", false, 44100, 2, BASS_CTYPE_STREAM_MP1, 115 * 384, 0},
     {"song.mod", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
     {"song.s3m", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
     {"song.xm", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
     {"song.it", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
     {"song.mtm", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
+    {"song.umx", true, 44100, 2, BASS_CTYPE_MUSIC_MOD, 42336, 441},
 };
 
 DWORD Open(const FormatCase& c, DWORD flags) {
@@ -162,7 +165,8 @@ TEST_F(SoundTest, TagsGiveTheId3v1BlockOrTheModuleName) {
 
     const std::pair<const char*, const char*> names[] = {
         {"song.mod", "Vesk MOD Tune"}, {"song.s3m", "Vesk S3M Tune"}, {"song.xm", "Vesk XM Tune"},
-        {"song.it", "Vesk IT Tune"},   {"song.mtm", "Vesk MTM Tune"}};
+        {"song.it", "Vesk IT Tune"},   {"song.mtm", "Vesk MTM Tune"},
+        {"song.umx", "Vesk S3M Tune"}};
     for (const auto& [file, name] : names) {
         const DWORD music = BASS_MusicLoad(FALSE, AudioFixture(file).c_str(), 0, 0, 0x60010, 0);
         ASSERT_NE(music, 0u) << file;
@@ -233,7 +237,7 @@ TEST_F(SoundTest, FreeingMatchesTheKindOfChannel) {
 }
 
 TEST_F(SoundTest, StreamCallGivesZeroForModulesSoTheCallerFallsBack) {
-    for (const char* file : {"song.mod", "song.s3m", "song.xm", "song.it", "song.mtm"}) {
+    for (const char* file : {"song.mod", "song.s3m", "song.xm", "song.it", "song.mtm", "song.umx"}) {
         EXPECT_EQ(BASS_StreamCreateFile(FALSE, AudioFixture(file).c_str(), 0, 0, 0x40000), 0u) << file;
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM) << file;
         EXPECT_NE(BASS_MusicLoad(FALSE, AudioFixture(file).c_str(), 0, 0, 0x60010, 0), 0u) << file;

@@ -40,8 +40,9 @@ const DecoderCase kDecoderCases[] = {
     {"pcm8-mono-22050.wav", DecoderKind::Stream}, {"six-channel-48000.wav", DecoderKind::Stream},
     {"tone.aifc", DecoderKind::Stream},           {"tone.ogg", DecoderKind::Stream},
     {"vbr.mp3", DecoderKind::Stream},             {"cbr-noinfo.mp3", DecoderKind::Stream},
-    {"tone.mp2", DecoderKind::Stream},            {"song.mod", DecoderKind::Music},
-    {"song.it", DecoderKind::Music},
+    {"tone.mp2", DecoderKind::Stream},            {"tone.mp1", DecoderKind::Stream},
+    {"song.mod", DecoderKind::Music},             {"song.it", DecoderKind::Music},
+    {"song.umx", DecoderKind::Music},
 };
 
 TEST(SoundDecoder, LengthIsWhatTheDecoderDelivers) {
@@ -89,6 +90,27 @@ TEST(SoundDecoder, SeekLandsOnTheExactFrameOfAContinuousDecode) {
             }
         }
     }
+}
+
+TEST(SoundDecoder, LayerOneGivesEachChannelItsOwnTone) {
+    auto decoder = OpenFixture("tone.mp1", DecoderKind::Stream);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_EQ(decoder->Format().channels, 2);
+    const auto all = DecodeAll(*decoder);
+    ASSERT_EQ(all.size(), 115u * 384u * 2u);
+    int peakLeft = 0, peakRight = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i + 1 < all.size(); i += 2) {
+        peakLeft = std::max(peakLeft, std::abs(int{all[i]}));
+        peakRight = std::max(peakRight, std::abs(int{all[i + 1]}));
+        if (std::abs(all[i] - all[i + 1]) > 1000) ++differing;
+    }
+    // The file's subband amplitudes give peaks near 0.6 of full scale on both sides.
+    EXPECT_GT(peakLeft, 12000);
+    EXPECT_GT(peakRight, 12000);
+    EXPECT_LT(peakLeft, 32767);
+    EXPECT_LT(peakRight, 32767);
+    EXPECT_GT(differing, all.size() / 4);
 }
 
 TEST(SoundDecoder, StreamsAreSniffedByContentNotByName) {

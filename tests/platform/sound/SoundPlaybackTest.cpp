@@ -32,12 +32,13 @@ DWORD OpenForPlay(const PlayCase& c, DWORD flags) {
 uint32_t LeftOf(DWORD level) { return level & 0xFFFF; }
 uint32_t RightOf(DWORD level) { return level >> 16; }
 
-// Formats at the output rate, resampled ones, a downmixed one and a module.
+// Formats at the output rate, resampled ones, a downmixed one and modules.
 const PlayCase kPlayCases[] = {
     {"pcm16-stereo-44100.wav", false}, {"pcm16-stereo-48000.wav", false},
     {"pcm8-mono-22050.wav", false},    {"six-channel-48000.wav", false},
     {"tone.ogg", false},               {"tone.mp2", false},
-    {"song.xm", true},
+    {"tone.mp1", false},               {"song.xm", true},
+    {"song.umx", true},
 };
 
 TEST_F(SoundTest, PlaysEachFormatToItsEndWherePositionEqualsLength) {
