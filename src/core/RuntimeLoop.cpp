@@ -46,6 +46,16 @@ bool SomethingPlays() {
     return Runtime.PlayState == StatePlaying && (Runtime.Channel != 0 || PlaybackHasVideo());
 }
 
+// The pass's sleep. While idle it ends as soon as the window system has something, so input
+// is handled no later than after the usual 10 ms, and an idle player costs next to nothing.
+void PauseAfterPass() {
+    if (SomethingPlays() || ui::QueuedEventCount() > 0) {
+        ui::Delay(kLoopPauseMs);
+    } else {
+        ui::WaitForEvents(kIdleWaitMs);
+    }
+}
+
 }  // namespace
 
 void SetWindowHandler(int window, EventHandler handler) {
@@ -65,7 +75,7 @@ void RunLoopPass() {
     RouteByWindow();
     RouteByEvent();
     if (SomethingPlays()) PlaybackTick();
-    ui::Delay(kLoopPauseMs);
+    PauseAfterPass();
 }
 
 void RunMainLoop() {

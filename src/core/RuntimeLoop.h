@@ -3,6 +3,9 @@
 // while something plays, then a 10 ms sleep. There is no other clock.
 
 constexpr int kLoopPauseMs = 10;
+// With nothing playing and nothing queued a pass has nothing to do until input arrives: the
+// loop then waits for the window system instead of sleeping, at most this long.
+constexpr int kIdleWaitMs = 500;
 
 // One pass of the loop.
 void RunLoopPass();

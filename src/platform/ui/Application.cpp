@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <chrono>
 #include <climits>
@@ -74,6 +76,19 @@ bool PlatformReady() { return QApplication::instance() != nullptr; }
 
 void Delay(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void WaitForEvents(int maxMilliseconds) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        Delay(maxMilliseconds);
+        return;
+    }
+    // The timer bounds the wait; whatever else arrives first ends it sooner.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(maxMilliseconds);
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int AnimationDelayMs(int milliseconds) {

@@ -16,6 +16,10 @@ bool PlatformReady();
 
 // Sleeps the calling thread.
 void Delay(int milliseconds);
+// Blocks until the window system has something for the program (input, a repaint, a timer)
+// or `maxMilliseconds` pass, and dispatches it. An idle program sleeps here instead of waking
+// every few milliseconds.
+void WaitForEvents(int maxMilliseconds);
 // Waits that only pace animations: scaled by VESK_ANIMATION_SCALE (a factor, default 1,
 // 0 in tests) so that tests do not sit through them.
 int AnimationDelayMs(int milliseconds);
