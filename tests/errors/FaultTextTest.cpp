@@ -111,9 +111,9 @@ TEST(BuildErrorDetails, UnknownPlaceShowsLineMinusOne) {
 
 TEST(ModuleNameOfPath, DropsFolderAndExtension) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/work/src/core/RuntimeLoop.cpp", "RuntimeLoop"},
+        {"/home/dev/vesk/src/core/RuntimeLoop.cpp", "RuntimeLoop"},
         {"gadgets/stbuttons.cpp", "stbuttons"},
-        {"C:\\src\\MailConst.pb", "MailConst"},
+        {"C:\\src\\MailConst.cpp", "MailConst"},
         {"/a/b/archive.tar.gz", "archive.tar"},
         {"NoExtension", "NoExtension"},
         {"/x/.hidden", ".hidden"},

@@ -30,7 +30,7 @@ protected:
     static inline std::unique_ptr<QGuiApplication> app_;
 };
 
-// What a walk over the GIF blocks finds (GIF89a specification, sections 17-27).
+// What a walk over the GIF blocks finds (the GIF89a format document, sections 17-27).
 struct GifFacts {
     bool ok = false;
     std::string version;

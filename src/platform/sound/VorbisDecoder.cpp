@@ -33,7 +33,7 @@ int OggSeek(void* user, ogg_int64_t offset, int whence) {
 
 long OggTell(void* user) { return static_cast<long>(static_cast<Source*>(user)->Tell()); }
 
-// Channel order of the Vorbis I specification, section 4.3.9.
+// Channel order as the Vorbis I format document gives it, section 4.3.9.
 std::vector<Speaker> VorbisLayout(int channels) {
     using S = Speaker;
     switch (channels) {

@@ -1,6 +1,6 @@
 """A GIF89a writer of our own: global palette, per-frame delays, no looping extension.
 
-Format reference: the GIF89a specification (W3C/CompuServe, 1990), sections 18-23
+Format reference: the GIF89a format document (CompuServe, 1990), sections 18-23
 (header, logical screen, colour table, graphic control extension, image descriptor) and
 Appendix F (variable-length-code LZW)."""
 import struct
