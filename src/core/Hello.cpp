@@ -96,8 +96,9 @@ void MinimizeMain() {
 }
 
 void HideToTray() {
-    // Without a tray there would be no way back: the window is minimised instead.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without a tray, or with nothing answering its clicks, there would be no way back: the
+    // window is minimised instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !TrayHandlerSet()) {
         MinimizeMain();
         return;
     }

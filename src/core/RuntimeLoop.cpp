@@ -65,6 +65,7 @@ void SetWindowHandler(int window, EventHandler handler) {
 }
 
 void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
+bool TrayHandlerSet() { return Table().tray != nullptr; }
 void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
 
 void RunLoopPass() {

@@ -25,4 +25,6 @@ enum WindowNumber : int {
 // Handlers are set when their windows are built; a missing handler ignores its events.
 void SetWindowHandler(int window, EventHandler handler);
 void SetTrayHandler(EventHandler handler);
+// Whether tray events reach a handler (the way back from the tray).
+bool TrayHandlerSet();
 void SetMenuHandler(EventHandler handler);
