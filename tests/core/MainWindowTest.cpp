@@ -202,6 +202,15 @@ TEST(MainWindow, TogglesFlipOnPressAndShowTheirClips) {
     player.Pump();
 }
 
+TEST(MainWindow, HideToTrayMinimisesWhileNothingAnswersTheTray) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    player.Click(GadgetHideToTray);
+    QWidget* main = player.Window(WindowMain);
+    EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(main->isHidden());
+}
+
 TEST(MainWindow, ExitEndsTheLoopAfterItsPass) {
     testsupport::TempHome home;
     PlayerFixture player;
