@@ -84,6 +84,18 @@ TEST_F(SingleInstance, ACrashedFirstInstanceDoesNotLockThePlayerOut) {
     EXPECT_TRUE(again->Running());
 }
 
+TEST_F(SingleInstance, EndsWhenTheSystemTellsItTo) {
+    const std::string tone = std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg";
+    auto player = StartPlayer(kPlayer, {tone});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return LockHeld(LockFile("vesk")); }, 20s));
+    // Give the audio library time to start: it must not take the signal for itself.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(player->Running());
+    player->Kill(SIGTERM);
+    player->WaitForExit(10s);
+    EXPECT_EQ(player->TermSignal(), std::optional<int>(SIGTERM));
+}
+
 TEST_F(SingleInstance, StartsAndKeepsTheSettingsKey) {
     auto player = StartPlayer(kPlayer);
     ASSERT_TRUE(testsupport::WaitUntil(

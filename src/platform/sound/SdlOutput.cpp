@@ -14,9 +14,16 @@ namespace {
 // and the audio thread wakes about 22 times a second.
 constexpr Uint16 kDeviceBufferFrames = 2048;
 
+// SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody reads, and the
+// program would ignore being told to end.
+bool InitAudioSubsystem() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 class SdlAudioSystem {
 public:
-    SdlAudioSystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    SdlAudioSystem() : ok_(InitAudioSubsystem()) {}
     ~SdlAudioSystem() {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
