@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "errors/LineTable.h"
+#include "errors/SourcePosition.h"
 #include "errors/SafeText.h"
 
 namespace errors {

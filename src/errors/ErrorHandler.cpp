@@ -1,7 +1,6 @@
 #include "errors/ErrorHandler.h"
 
 #include <fcntl.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -19,6 +18,8 @@
 
 #include "errors/DialogProtocol.h"
 #include "errors/FaultCodes.h"
+#include "errors/MappedLineTable.h"
+#include "errors/ProgramImage.h"
 #include "errors/SafeText.h"
 
 extern char** environ;
@@ -41,7 +42,7 @@ constexpr size_t kDetailsBytes = 4096;
 constexpr int kExecFailedStatus = 127;
 
 struct HandlerState {
-    LineTable table;
+    MappedLineTable table;
     int32_t handlerModule = -1;  // frames of this file are the handler's, not the fault's
     char dialogProgram[PATH_MAX] = {};
     char executableName[NAME_MAX + 1] = {};
@@ -210,11 +211,6 @@ bool InstallAltStack(void*& memory, size_t& size) {
     return true;
 }
 
-int MainProgramBias(dl_phdr_info* info, size_t, void* result) {
-    *static_cast<uintptr_t*>(result) = static_cast<uintptr_t>(info->dlpi_addr);
-    return 1;  // the main program comes first
-}
-
 void CopyText(char* target, size_t capacity, const std::string& text) {
     const size_t length = std::min(text.size(), capacity - 1);
     std::memcpy(target, text.data(), length);
@@ -250,9 +246,10 @@ bool InstallErrorHandler(const ErrorHandlerOptions& options) {
              options.dialogProgram.empty() ? folder + kDialogProgramName : options.dialogProgram);
     CopyText(state.productName, sizeof state.productName, options.productName);
 
-    uintptr_t bias = 0;
-    dl_iterate_phdr(MainProgramBias, &bias);
-    state.table = LineTable::Load(executable, bias, VESK_SOURCE_ROOT);
+    // Pages of the file are read only when a fault is placed.
+    const ProgramImage image = RunningProgramImage();
+    state.table = MappedLineTable::Open((executable + kLineFileSuffix).c_str(), image.buildId,
+                                        image.loadBias);
     SourcePosition own;
     if (state.table.Lookup(reinterpret_cast<uintptr_t>(&OnFaultSignal), own)) {
         state.handlerModule = own.module;

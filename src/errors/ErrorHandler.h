@@ -3,8 +3,8 @@
 // SIGABRT, stack overflow and uncaught C++ exceptions end in the error dialog.
 //
 // A crashed process must not run Qt or allocate, so the handler only records the fault
-// (exception code, module and line from the program's own line tables, read at install
-// time), builds the details text in a fixed buffer and starts the dialog as a separate
+// (exception code, module and line from the line file the build wrote beside the executable,
+// mapped at install time; without a matching file the place is unknown), builds the details text in a fixed buffer and starts the dialog as a separate
 // process, "vesk-errordialog" beside the executable. It waits for that process and ends the
 // program with kFaultExitStatus, whatever the dialog's outcome: the program never resumes.
 // Should the dialog not come up, the details go to standard error instead.
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "errors/ErrorDetails.h"
-#include "errors/LineTable.h"
+#include "errors/SourcePosition.h"
 
 namespace errors {
 
@@ -30,8 +30,8 @@ struct ErrorHandlerOptions {
     std::string productName = "Vesk";
 };
 
-// Installs the handlers and the alternate stack of the calling thread and reads the line
-// tables. False when a handler could not be installed.
+// Installs the handlers and the alternate stack of the calling thread and maps the line
+// file. False when a handler could not be installed (a missing line file is no failure).
 bool InstallErrorHandler(const ErrorHandlerOptions& options = {});
 
 // The place of the fault being handled (module -1, line -1 before any fault or when

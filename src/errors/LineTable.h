@@ -1,19 +1,16 @@
 #pragma once
-// Source module and line for code addresses of the running program, read once from its own
-// debug line tables (the build keeps at least line tables, -g1). After loading, lookups only
-// read memory, so the fault handler may call them.
+// Source module and line for code addresses of an executable, read from its debug line
+// tables (the build keeps at least line tables, -g1) with libdw. Only the build-time tool
+// that writes the line file uses this; the running program maps that file instead
+// (MappedLineTable), so the player links no libdw and reads no DWARF at start-up.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace errors {
+#include "errors/SourcePosition.h"
 
-// The place of a statement: module index (0 = the module that holds main) and line.
-struct SourcePosition {
-    int32_t module = -1;  // -1: unknown
-    int32_t line = -1;    // -1: unknown
-};
+namespace errors {
 
 class LineTable {
 public:
@@ -35,7 +32,6 @@ public:
     const char* ModuleName(int32_t module) const;
     size_t ModuleCount() const { return modules_.size(); }
 
-private:
     struct Row {
         uintptr_t address;
         uint32_t line;
@@ -44,6 +40,11 @@ private:
     };
     static constexpr int32_t kForeign = -1;
 
+    // Ascending by address; at one address an end of sequence comes before a start.
+    const std::vector<Row>& Rows() const { return rows_; }
+    const std::vector<std::string>& Modules() const { return modules_; }
+
+private:
     std::vector<Row> rows_;
     std::vector<std::string> modules_;  // [0] is the main module
 };

@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "RunProgram.h"
 #include "errors/DialogProtocol.h"
 #include "errors/ErrorHandler.h"
+#include "errors/LineFileFormat.h"
 
 namespace {
 
@@ -54,6 +60,11 @@ std::vector<std::string> SplitAt(const std::string& text, const std::string& sep
     return parts;
 }
 
+// The dialog's arguments as the stub recorded them, each NUL-terminated.
+std::vector<std::string> DialogArguments(const std::string& record) {
+    return SplitAt(ReadWholeFile(record), std::string(1, '\0'));
+}
+
 class FaultReport : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultReport, NamesCodeDescriptionModuleAndLine) {
@@ -69,7 +80,7 @@ TEST_P(FaultReport, NamesCodeDescriptionModuleAndLine) {
     int lastLine = 0;
     ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &firstLine, &lastLine), 2) << run.out;
 
-    const std::vector<std::string> arguments = SplitAt(ReadWholeFile(record), std::string(1, '\0'));
+    const std::vector<std::string> arguments = DialogArguments(record);
     ASSERT_EQ(arguments.size(), 4u);  // three arguments, each NUL-terminated
     EXPECT_EQ(arguments[0], "fault-probe");
     EXPECT_EQ(arguments[1], "Vesk");
@@ -122,5 +133,78 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogFailure{"UnexpectedStatus", kStub, "1"},
                     DialogFailure{"Missing", std::string(VESK_BIN_DIR) + "/no-such-dialog", "0"}),
     [](const testing::TestParamInfo<DialogFailure>& info) { return std::string(info.param.name); });
+
+// A copy of the probe beside a line file that is missing, damaged or from another build:
+// the fault is still reported, at an unknown place.
+struct LineFileCase {
+    const char* name;
+    void (*prepare)(const std::string& lineFile);  // writes what lies beside the copy
+    bool placed;
+};
+
+void PrintTo(const LineFileCase& value, std::ostream* out) { *out << value.name; }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+const std::string kProbeLineFile = kProbe + errors::kLineFileSuffix;
+
+const LineFileCase kLineFileCases[] = {
+    {"Matching", [](const std::string& path) { WriteBytes(path, ReadWholeFile(kProbeLineFile)); }, true},
+    {"Missing", [](const std::string&) {}, false},
+    {"Truncated",
+     [](const std::string& path) {
+         WriteBytes(path, ReadWholeFile(kProbeLineFile).substr(0, sizeof(errors::LineFileHeader) + 8));
+     },
+     false},
+    {"Garbage",
+     [](const std::string& path) { WriteBytes(path, std::string(ReadWholeFile(kProbeLineFile).size(), '\xA5')); },
+     false},
+    {"OtherBuild",
+     [](const std::string& path) {
+         std::string bytes = ReadWholeFile(kProbeLineFile);
+         bytes[offsetof(errors::LineFileHeader, buildId)] ^= 0x01;
+         WriteBytes(path, bytes);
+     },
+     false},
+    {"Folder", [](const std::string& path) { mkdir(path.c_str(), 0700); }, false},
+};
+
+class LineFileBesideProbe : public testing::TestWithParam<LineFileCase> {};
+
+TEST_P(LineFileBesideProbe, PlacesTheFaultOnlyWhenItMatches) {
+    const LineFileCase& lineFile = GetParam();
+    const std::string folder = MakeTempFolder();
+    const std::string probe = folder + "/fault-probe";
+    std::filesystem::copy_file(kProbe, probe);
+    lineFile.prepare(probe + errors::kLineFileSuffix);
+    const std::string record = folder + "/dialog-args";
+    const ProgramResult run = RunProgram({probe, "divide", kStub}, {{"VESK_TEST_DIALOG_RECORD", record}});
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.status;
+    EXPECT_EQ(run.status, errors::kFaultExitStatus);
+    EXPECT_EQ(run.err, "");
+
+    const std::vector<std::string> arguments = DialogArguments(record);
+    ASSERT_EQ(arguments.size(), 4u);
+    const std::vector<std::string> lines = SplitAt(arguments[2], "\r\n");
+    ASSERT_EQ(lines.size(), 6u) << arguments[2];
+    EXPECT_EQ(lines[1], "Error code: 0xC0000094");
+    if (lineFile.placed) {
+        int expectedLine = 0;
+        ASSERT_EQ(std::sscanf(run.out.c_str(), "%d", &expectedLine), 1) << run.out;
+        EXPECT_EQ(lines[3], "Line: " + std::to_string(expectedLine));
+        EXPECT_EQ(lines[4], "Module: <ProbeFaults>");
+    } else {
+        EXPECT_EQ(lines[3], "Line: -1");
+        EXPECT_EQ(lines[4], "Module: <Unknown Module>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFiles, LineFileBesideProbe, testing::ValuesIn(kLineFileCases),
+                         [](const testing::TestParamInfo<LineFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

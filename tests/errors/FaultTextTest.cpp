@@ -1,15 +1,11 @@
-// The report's text: codes for signals, descriptions, the five detail lines, module names,
-// and line lookups in this test program's own tables.
+// The report's text: codes for signals, descriptions and the five detail lines.
 #include <gtest/gtest.h>
-#include <link.h>
-#include <unistd.h>
 
 #include <climits>
 #include <csignal>
 
 #include "errors/ErrorDetails.h"
 #include "errors/FaultCodes.h"
-#include "errors/LineTable.h"
 #include "errors/SafeText.h"
 
 namespace {
@@ -107,67 +103,6 @@ TEST(BuildErrorDetails, UnknownPlaceShowsLineMinusOne) {
     EXPECT_EQ(BuildErrorDetails(record, "vesk", "Menus"),
               "Executable: vesk\r\nError code: 0x0\r\nError description: No Error\r\n"
               "Line: -1\r\nModule: <Unknown Module>\r\n");
-}
-
-TEST(ModuleNameOfPath, DropsFolderAndExtension) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/home/dev/vesk/src/core/RuntimeLoop.cpp", "RuntimeLoop"},
-        {"gadgets/stbuttons.cpp", "stbuttons"},
-        {"C:\\src\\MailConst.cpp", "MailConst"},
-        {"/a/b/archive.tar.gz", "archive.tar"},
-        {"NoExtension", "NoExtension"},
-        {"/x/.hidden", ".hidden"},
-    };
-    for (const auto& [path, name] : cases) EXPECT_EQ(ModuleNameOfPath(path), name) << path;
-}
-
-int Bias(dl_phdr_info* info, size_t, void* result) {
-    *static_cast<uintptr_t*>(result) = static_cast<uintptr_t>(info->dlpi_addr);
-    return 1;
-}
-
-LineTable OwnTable() {
-    uintptr_t bias = 0;
-    dl_iterate_phdr(Bias, &bias);
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return LineTable::Load(std::string(path, length > 0 ? static_cast<size_t>(length) : 0), bias,
-                           std::string(VESK_SOURCE_DIR) + "/");
-}
-
-// Returns the line of its own statement and the address of code on that line.
-__attribute__((noinline)) int LineHere(uintptr_t& address) {
-    address = reinterpret_cast<uintptr_t>(__builtin_return_address(0)) - 1;
-    return __LINE__;
-}
-
-TEST(LineTable, PlacesAddressesOfThisProgram) {
-    const LineTable table = OwnTable();
-    ASSERT_FALSE(table.Empty());
-    uintptr_t callSite = 0;
-    const int callLine = __LINE__; LineHere(callSite);
-    SourcePosition position;
-    ASSERT_TRUE(table.Lookup(callSite, position));
-    EXPECT_EQ(position.line, callLine);
-    ASSERT_NE(table.ModuleName(position.module), nullptr);
-    EXPECT_EQ(std::string(table.ModuleName(position.module)), "FaultTextTest");
-}
-
-TEST(LineTable, LibraryAndUnknownAddressesAreNotPlaced) {
-    const LineTable table = OwnTable();
-    SourcePosition position;
-    EXPECT_FALSE(table.Lookup(reinterpret_cast<uintptr_t>(&write), position));
-    EXPECT_FALSE(table.Lookup(0, position));
-    EXPECT_FALSE(table.Lookup(UINTPTR_MAX, position));
-    EXPECT_EQ(position.line, -1);
-    EXPECT_EQ(position.module, -1);
-    EXPECT_STREQ(table.ModuleName(0), "Main Module");
-    EXPECT_EQ(table.ModuleName(-1), nullptr);
-    EXPECT_EQ(table.ModuleName(static_cast<int32_t>(table.ModuleCount())), nullptr);
-}
-
-TEST(LineTable, MissingFileGivesAnEmptyTable) {
-    EXPECT_TRUE(LineTable::Load("/nonexistent/program", 0, "").Empty());
 }
 
 }  // namespace
