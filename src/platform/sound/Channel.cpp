@@ -73,7 +73,7 @@ void Channel::ResetMix(uint64_t frame) {
     mix.phase = 0;
     position.store(frame, std::memory_order_relaxed);
     ended.store(false, std::memory_order_relaxed);
-    for (auto& level : levels) level.store(0, std::memory_order_relaxed);
+    // The levels stay: what was mixed before is still on its way to the ear.
 }
 
 void Channel::ApplyRequests(int outputRate) {

@@ -20,6 +20,7 @@
 #include "platform/sound/Decoder.h"
 #include "platform/sound/Downmix.h"
 #include "platform/sound/FrameRing.h"
+#include "platform/sound/HeardLevels.h"
 
 namespace sound {
 
@@ -68,8 +69,6 @@ struct AttributeState {
     double target = 0;
 };
 
-constexpr int kLevelSlots = 4;
-
 struct MixState {
     std::array<AttributeState, kAttributeCount> attributes{};
     // Resampler: output time sits `phase` frames after `previous`; `current` follows it.
@@ -77,7 +76,6 @@ struct MixState {
     double phase = 0;
     std::array<int16_t, 2> previous{};
     std::array<int16_t, 2> current{};
-    int levelSlot = 0;
 };
 
 class Channel {
@@ -114,9 +112,10 @@ public:
 
     // Mix side.
     MixState mix;
-    std::atomic<uint64_t> position{0};  // frames heard
-    std::atomic<bool> ended{false};     // heard to the end
-    std::array<std::atomic<uint32_t>, kLevelSlots> levels{};  // left | right << 16
+    // Frames mixed; what is heard trails by the output's latency.
+    std::atomic<uint64_t> position{0};
+    std::atomic<bool> ended{false};  // mixed to the end
+    HeardLevels levels;
     std::array<std::atomic<float>, kAttributeCount> published{};  // attribute values now
     std::array<std::atomic<uint64_t>, kAttributeCount> requests{};
     // Applies requests not seen yet. Caller owns the mix side.

@@ -10,8 +10,11 @@ namespace {
 // Decoded sound kept ahead of the mixer per playing channel: bounds the memory of a stream
 // whatever its length, and rides out a busy machine.
 constexpr double kRingSeconds = 0.5;
-// Decoded before a start or a seek is heard, so the first blocks never starve.
-constexpr double kPrefillSeconds = 0.1;
+// Decoded before a start or a seek is heard, beyond what the output takes in one go (about
+// its latency), so the first blocks never starve while the worker wakes.
+constexpr double kPrefillMarginSeconds = 0.1;
+// Meters show the peak of the chunks heard over the last four chunks' time (~23 ms).
+constexpr size_t kLevelWindowChunks = 4;
 constexpr int kStarvedWaitMs = 50;
 
 // Handles count up for the life of the process and are never handed out twice.
@@ -25,8 +28,10 @@ DWORD NewHandle() {
     return handle;
 }
 
-size_t PrefillFrames(const Channel& channel) {
-    return static_cast<size_t>(channel.format.rate * kPrefillSeconds);
+size_t PrefillFrames(const Channel& channel, std::chrono::nanoseconds outputLatency) {
+    const double seconds =
+        kPrefillMarginSeconds + std::chrono::duration<double>(outputLatency).count();
+    return static_cast<size_t>(channel.format.rate * seconds);
 }
 
 }  // namespace
@@ -134,7 +139,7 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
             channel->SeekDecoder(0);
             channel->ResetMix(0);
         }
-        channel->FillRing(PrefillFrames(*channel));
+        channel->FillRing(PrefillFrames(*channel, output_->Latency()));
     }
     channel->ApplyRequests(Rate());
     channel->PublishAttributes();
@@ -178,7 +183,7 @@ bool Engine::SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame
         std::lock_guard lock(channel->decodeMutex);
         ok = channel->SeekDecoder(frame);
         channel->ResetMix(frame);
-        channel->FillRing(PrefillFrames(*channel));
+        channel->FillRing(PrefillFrames(*channel, output_->Latency()));
     }
     if (wasPlaying) {
         mixer_.Attach(channel.get());
@@ -205,14 +210,16 @@ void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t
 }
 
 DWORD Engine::Level(const Channel& channel) const {
-    if (channel.state.load() != ChannelState::Playing) return 0;
-    uint32_t left = 0, right = 0;
-    for (const auto& slot : channel.levels) {
-        const uint32_t level = slot.load(std::memory_order_relaxed);
-        left = std::max(left, level & 0xFFFF);
-        right = std::max(right, level >> 16);
-    }
-    return left | (right << 16);
+    // A channel mixed to its end (and perhaps collected since) is still heard for a while.
+    const bool ended = channel.ended.load();
+    if (channel.state.load() != ChannelState::Playing && !ended) return 0;
+    const auto window = std::chrono::nanoseconds(
+        static_cast<int64_t>(kLevelWindowChunks * Mixer::kChunkFrames) * 1'000'000'000 / Rate());
+    // Between a start and the first chunk reaching the ear the nearest chunk stands in; after
+    // the end, once the last chunk has been heard, the level is 0.
+    return channel.levels.PeakAt(
+        HeardLevels::Clock::now(), window,
+        ended ? HeardLevels::Otherwise::Upcoming : HeardLevels::Otherwise::Nearest);
 }
 
 void Engine::HandleNaturalEnd(DWORD handle) {

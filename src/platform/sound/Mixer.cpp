@@ -140,7 +140,8 @@ struct SoleSink {
 // Mixes one chunk of `frames` output frames of `channel` into `sink`; true when the channel
 // starved (ran out of decoded sound before its end).
 template <typename Sink>
-bool MixChannel(Channel& channel, Sink& sink, size_t frames, int outputRate) {
+bool MixChannel(Channel& channel, Sink& sink, size_t frames, int outputRate,
+                HeardLevels::Clock::time_point heardAt) {
     MixState& mix = channel.mix;
     channel.ApplyRequests(outputRate);
     auto& attrs = mix.attributes;
@@ -208,17 +209,14 @@ bool MixChannel(Channel& channel, Sink& sink, size_t frames, int outputRate) {
     const uint64_t position =
         std::min(channel.position.load(std::memory_order_relaxed) + consumed, channel.lengthFrames);
     channel.position.store(position, std::memory_order_relaxed);
-    channel.levels[static_cast<size_t>(mix.levelSlot)].store(
-        PackLevel(std::min(peakLeft, 32768), std::min(peakRight, 32768)),
-        std::memory_order_relaxed);
-    mix.levelSlot = (mix.levelSlot + 1) % kLevelSlots;
+    channel.levels.Record(PackLevel(std::min(peakLeft, 32768), std::min(peakRight, 32768)),
+                          heardAt);
 
     if (done == frames) return false;
     // Out of decoded sound: the end when the decoder has finished, else a late worker.
     if (channel.decodeEnded.load(std::memory_order_acquire) &&
         ring.Readable() < (mix.primed ? 1u : 2u)) {
         channel.position.store(channel.lengthFrames, std::memory_order_relaxed);
-        for (auto& level : channel.levels) level.store(0, std::memory_order_relaxed);
         channel.ended.store(true, std::memory_order_release);
         return false;
     }
@@ -258,7 +256,7 @@ void Mixer::WaitForMixToPass() {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames) {
+Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::time_point heardAt) {
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     MixResult result;
     // Detach waits for this call to finish, so the channels seen now stay valid throughout.
@@ -269,8 +267,11 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames) {
     }
     result.playing = count > 0;
     float acc[kChunkFrames * 2];
+    uint64_t mixed = 0;
     while (frames > 0) {
         const size_t n = std::min(frames, kChunkFrames);
+        const auto chunkHeardAt =
+            heardAt + std::chrono::nanoseconds(static_cast<int64_t>(mixed * 1'000'000'000 / outputRate_));
         // Channels heard to their end stay attached until the worker collects them.
         Channel* sole = nullptr;
         size_t sounding = 0;
@@ -283,18 +284,20 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames) {
             std::memset(out, 0, n * 2 * sizeof(int16_t));
         } else if (sounding == 1) {
             SoleSink sink{out};
-            if (MixChannel(*sole, sink, n, outputRate_)) result.starved = true;
+            if (MixChannel(*sole, sink, n, outputRate_, chunkHeardAt)) result.starved = true;
         } else {
             std::fill(acc, acc + n * 2, 0.0f);
             AccumulateSink sink{acc};
             for (size_t i = 0; i < count; ++i) {
                 if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
-                if (MixChannel(*attached[i], sink, n, outputRate_)) result.starved = true;
+                if (MixChannel(*attached[i], sink, n, outputRate_, chunkHeardAt))
+                    result.starved = true;
             }
             for (size_t i = 0; i < n * 2; ++i) out[i] = ToSample(acc[i]);
         }
         out += n * 2;
         frames -= n;
+        mixed += n;
     }
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     return result;

@@ -4,6 +4,7 @@
 // API threads and hand the channel's mix side over (see Channel.h).
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,8 +25,9 @@ public:
         bool playing = false;  // some channel was attached
         bool starved = false;  // some channel ran out of decoded sound before its end
     };
-    // Writes `frames` stereo frames.
-    MixResult Mix(int16_t* out, size_t frames);
+    // Writes `frames` stereo frames, the first of which starts to be heard at `heardAt`
+    // (the output's clock now plus its latency): the levels are stamped from it.
+    MixResult Mix(int16_t* out, size_t frames, HeardLevels::Clock::time_point heardAt);
 
     // false when all slots are taken.
     bool Attach(Channel* channel);

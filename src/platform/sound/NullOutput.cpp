@@ -23,6 +23,10 @@ public:
     ~NullOutput() override { Stop(); }
 
     int Rate() const override { return rate_; }
+    // An ideal device holds the block being played while the next is mixed.
+    std::chrono::nanoseconds Latency() const override {
+        return std::chrono::nanoseconds(static_cast<int64_t>(kBlockFrames) * 1'000'000'000 / rate_);
+    }
     bool Start() override {
         if (thread_.joinable()) return true;
         stop_ = false;
@@ -40,7 +44,8 @@ private:
         const auto start = Clock::now();
         uint64_t framesOut = 0;
         while (!stop_) {
-            const Mixer::MixResult result = mixer_.Mix(block_.data(), kBlockFrames);
+            const Mixer::MixResult result =
+                mixer_.Mix(block_.data(), kBlockFrames, Clock::now() + Latency());
             framesOut += kBlockFrames;
             if (pace_ == NullPace::RealTime) {
                 std::this_thread::sleep_until(

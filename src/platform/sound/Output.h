@@ -4,6 +4,10 @@
 // render function is wait-free (Mixer::Mix); drivers call it from Start() until Stop()
 // returns, never after. A stopped driver has no thread and can be started again.
 // Opening, starting and stopping happen on one thread at a time.
+//
+// Each render call is told when its first frame will be heard: the steady clock at the call
+// plus Latency(), the time the device takes to play what it holds before a block just given.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +21,7 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual int Rate() const = 0;
+    virtual std::chrono::nanoseconds Latency() const = 0;
     // false when the device cannot be opened again (it is then stopped).
     virtual bool Start() = 0;
     virtual void Stop() = 0;

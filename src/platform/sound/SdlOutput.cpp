@@ -1,6 +1,7 @@
 // The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/sound/Mixer.h"
@@ -10,9 +11,11 @@ namespace sound {
 
 namespace {
 
-// 2048 frames, about 46 ms at 44.1 kHz: what is heard trails the mixer by about this much,
-// and the audio thread wakes about 22 times a second.
-constexpr Uint16 kDeviceBufferFrames = 2048;
+// 8192 frames, about 186 ms at 44.1 kHz: SDL's audio thread wakes about 5 times a second
+// to mix (with PulseAudio about 29 wake-ups a second in all, against 166 with 2048 frames),
+// and the sound server is asked for data as rarely. What is heard trails the mixer by about
+// one such buffer; levels are stamped with that delay, so meters keep up with the ear.
+constexpr Uint16 kDeviceBufferFrames = 8192;
 
 // SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody reads, and the
 // program would ignore being told to end.
@@ -51,6 +54,8 @@ public:
     }
 
     int Rate() const override { return rate_; }
+    // A block handed over waits behind about one device buffer before it is heard.
+    std::chrono::nanoseconds Latency() const override { return latency_; }
     bool Start() override {
         if (device_ == 0 && !Reopen()) return false;
         SDL_PauseAudioDevice(device_, 0);
@@ -74,12 +79,16 @@ private:
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to whatever the hardware takes.
         device_ = SDL_OpenAudioDevice(hasName_ ? name_.c_str() : nullptr, 0, &want, &have, 0);
-        return device_ != 0;
+        if (device_ == 0) return false;
+        const int frames = have.samples != 0 ? have.samples : kDeviceBufferFrames;
+        latency_ = std::chrono::nanoseconds(static_cast<int64_t>(frames) * 1'000'000'000 / rate_);
+        return true;
     }
 
     static void Callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<SdlOutput*>(user);
-        self->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4);
+        self->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4,
+                         std::chrono::steady_clock::now() + self->latency_);
     }
 
     std::unique_ptr<SdlAudioSystem> system_;
@@ -88,6 +97,7 @@ private:
     std::string name_;
     bool hasName_ = false;
     int rate_ = 0;
+    std::chrono::nanoseconds latency_{0};
 };
 
 }  // namespace

@@ -59,9 +59,16 @@ TEST_F(SoundTest, PlaysEachFormatToItsEndWherePositionEqualsLength) {
             return position == length;
         }));
         EXPECT_TRUE(monotonic);
+        // The position counts what has been mixed; the level follows what is heard, which
+        // trails by about a device buffer: a short file may be mixed whole before any of it
+        // is heard. Once its last part has been heard the level falls to 0, and without
+        // free-when-stopped the channel stays, silent, at its end.
+        EXPECT_TRUE(WaitUntil([&] {
+            const DWORD level = BASS_ChannelGetLevel(h);
+            loudest = std::max(loudest, LeftOf(level));
+            return level == 0;
+        }, 1000ms));
         EXPECT_GT(loudest, 1000u);
-        // Without free-when-stopped the channel stays, silent, at its end.
-        EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) == 0; }, 500ms));
         EXPECT_EQ(BASS_ChannelGetLength(h), length);
         EXPECT_EQ(BASS_ChannelGetPosition(h), length);
         // Played again it starts from the beginning.
@@ -140,7 +147,17 @@ int PanOf(DWORD h) {
     return pan;
 }
 
-TEST_F(SoundTest, SlidesMoveLinearlyOnTheirOwn) {
+// The null output mixes a 1024-frame block at a time in real time: attribute values, which
+// the mixer publishes as it mixes, move at that grain.
+class NullOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+    }
+    void TearDown() override { BASS_Free(); }
+};
+
+TEST_F(NullOutputTest, SlidesMoveLinearlyOnTheirOwn) {
     const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0);
     ASSERT_TRUE(BASS_ChannelSetAttributes(h, -1, 100, 0));
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
@@ -155,7 +172,7 @@ TEST_F(SoundTest, SlidesMoveLinearlyOnTheirOwn) {
     EXPECT_EQ(VolumeOf(h), 0u);
     EXPECT_EQ(PanOf(h), 60);
     // Never up, and at every moment near the straight line from 100 to 0 over 400 ms. The
-    // output runs up to one device buffer (~23 ms) and a poll interval apart from the clock.
+    // output runs up to two blocks (~46 ms) and a poll interval apart from the clock.
     for (size_t i = 1; i < samples.size(); ++i) EXPECT_LE(samples[i].second, samples[i - 1].second);
     for (const auto& [ms, volume] : samples) {
         const double ideal = std::clamp(100.0 - ms / 4.0, 0.0, 100.0);
@@ -181,7 +198,7 @@ TEST_F(SoundTest, NewSlideReplacesTheRunningOneAndKeepValuesStay) {
     EXPECT_EQ(PanOf(h), -40);
 }
 
-TEST_F(SoundTest, SlidesHoldWhilePausedAndGoOnFromTheReachedValue) {
+TEST_F(NullOutputTest, SlidesHoldWhilePausedAndGoOnFromTheReachedValue) {
     const DWORD h = BASS_StreamCreateFile(FALSE, AudioFixture("tone.mp2").c_str(), 0, 0, 0);
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
     ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, -101, 500));
