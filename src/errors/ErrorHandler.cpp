@@ -43,7 +43,6 @@ constexpr int kExecFailedStatus = 127;
 
 struct HandlerState {
     MappedLineTable table;
-    int32_t handlerModule = -1;  // frames of this file are the handler's, not the fault's
     char dialogProgram[PATH_MAX] = {};
     char executableName[NAME_MAX + 1] = {};
     char productName[kProductNameBytes] = {};
@@ -110,16 +109,20 @@ bool IsStackOverflow(int signal, const siginfo_t* info, const void* signalContex
     return distance < kStackOverflowReachBytes;
 }
 
+void OnFaultSignal(int signal, siginfo_t* info, void* signalContext);
+
 // The innermost own statement on the stack, skipping the handler's own frames.
 SourcePosition LocateFault(const void* signalContext) {
     const HandlerState& state = State();
     SourcePosition position;
+    // Frames of this file are the handler's, not the fault's.
+    SourcePosition handler;
+    state.table.Lookup(reinterpret_cast<uintptr_t>(&OnFaultSignal), handler);
     FrameList frames;
     _Unwind_Backtrace(CollectFrame, &frames);
     for (int i = 0; i < frames.count; ++i) {
         SourcePosition candidate;
-        if (state.table.Lookup(frames.addresses[i], candidate) &&
-            candidate.module != state.handlerModule) {
+        if (state.table.Lookup(frames.addresses[i], candidate) && candidate.module != handler.module) {
             return candidate;
         }
     }
@@ -246,14 +249,10 @@ bool InstallErrorHandler(const ErrorHandlerOptions& options) {
              options.dialogProgram.empty() ? folder + kDialogProgramName : options.dialogProgram);
     CopyText(state.productName, sizeof state.productName, options.productName);
 
-    // Pages of the file are read only when a fault is placed.
+    // Rows are read only when a fault is placed.
     const ProgramImage image = RunningProgramImage();
     state.table = MappedLineTable::Open((executable + kLineFileSuffix).c_str(), image.buildId,
                                         image.loadBias);
-    SourcePosition own;
-    if (state.table.Lookup(reinterpret_cast<uintptr_t>(&OnFaultSignal), own)) {
-        state.handlerModule = own.module;
-    }
     // The first unwind loads and caches what the unwinder needs, outside any fault.
     _Unwind_Backtrace(IgnoreFrame, nullptr);
 
