@@ -160,7 +160,9 @@ const LineFileCase kLineFileCases[] = {
      },
      false},
     {"Garbage",
-     [](const std::string& path) { WriteBytes(path, std::string(ReadWholeFile(kProbeLineFile).size(), '\xA5')); },
+     [](const std::string& path) {
+         WriteBytes(path, std::string(ReadWholeFile(kProbeLineFile).size(), '\xA5'));
+     },
      false},
     {"OtherBuild",
      [](const std::string& path) {
