@@ -231,6 +231,58 @@ TEST_F(SoundTest, LevelIsThePeakOfEachSideBeforeVolumeAndPan) {
     EXPECT_EQ(RightOf(level), 8192u);
 }
 
+// A 44.1 kHz stereo WAV of `frames` frames: left sample leftOf(frame), right its negative.
+template <typename LeftOf>
+std::string WriteWav(const std::string& path, uint32_t frames, LeftOf leftOf) {
+    auto put32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    put32(out, 36 + frames * 4);
+    out.write("WAVEfmt ", 8);
+    put32(out, 16);
+    put16(out, 1);
+    put16(out, 2);
+    put32(out, 44100);
+    put32(out, 44100 * 4);
+    put16(out, 4);
+    put16(out, 16);
+    out.write("data", 4);
+    put32(out, frames * 4);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const int16_t left = leftOf(f);
+        put16(out, static_cast<uint16_t>(left));
+        put16(out, static_cast<uint16_t>(static_cast<int16_t>(-left)));
+    }
+    return path;
+}
+
+TEST_F(SoundTest, LevelFollowsWhatIsHeardNotWhatIsMixed) {
+    // Half a second at 1000, then half a second at 20000.
+    constexpr uint32_t kQuietFrames = 22050;
+    constexpr int16_t kQuiet = 1000, kLoud = 20000;
+    const ScratchFolder folder;
+    const std::string path = WriteWav(folder.Path() + "/step.wav", 2 * kQuietFrames,
+                                      [](uint32_t f) { return f < kQuietFrames ? kQuiet : kLoud; });
+    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    // The position counts what has been mixed. The level is read first: had the step been
+    // heard, the position read after it is past the step.
+    bool loudBeforeMixed = false;
+    int mixedButNotHeard = 0;  // polls that found the step mixed and the meter still quiet
+    ASSERT_TRUE(WaitUntil([&] {
+        const uint32_t left = LeftOf(BASS_ChannelGetLevel(h));
+        const bool stepMixed = BASS_ChannelGetPosition(h) >= QWORD{kQuietFrames} * 4;
+        if (!stepMixed && left > static_cast<uint32_t>(kQuiet)) loudBeforeMixed = true;
+        if (stepMixed && left <= static_cast<uint32_t>(kQuiet)) ++mixedButNotHeard;
+        return left == static_cast<uint32_t>(kLoud);
+    }, 3000ms));
+    EXPECT_FALSE(loudBeforeMixed);
+    EXPECT_GT(mixedButNotHeard, 0);
+    EXPECT_TRUE(BASS_StreamFree(h));
+}
+
 // Context switches of every thread of the process but the calling one: they count how often
 // the library's threads (and the audio system's) wake up.
 long OtherThreadsSwitches() {
@@ -406,27 +458,7 @@ TEST_F(HeardTest, OtherRatesAreResampledForTheDevice) {
 // A WAV of `frames` stereo frames whose left sample is never 0 and tells the frame apart
 // (frame % 32000 + 1), the right one its negative.
 std::string WriteCountingWav(const std::string& path, uint32_t frames) {
-    auto put32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, 44100);
-    put32(out, 44100 * 4);
-    put16(out, 4);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, frames * 4);
-    for (uint32_t f = 0; f < frames; ++f) {
-        const auto left = static_cast<int16_t>(f % 32000 + 1);
-        put16(out, static_cast<uint16_t>(left));
-        put16(out, static_cast<uint16_t>(static_cast<int16_t>(-left)));
-    }
-    return path;
+    return WriteWav(path, frames, [](uint32_t f) { return static_cast<int16_t>(f % 32000 + 1); });
 }
 
 TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
@@ -451,6 +483,42 @@ TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
         ASSERT_EQ(it->second, static_cast<int16_t>(-it->first));
     }
     EXPECT_EQ(frame, kFrames);
+}
+
+
+TEST_F(HeardTest, MovingOnAtTheEndKeepsTheWholeTailAndTheNextTrackFollows) {
+    // The player's way: free-when-stopped channels; at position == length it fades, stops
+    // and starts the next one. The end is reached once the last frame has been mixed, so
+    // what the device still holds is heard in full.
+    const std::string path = AudioFixture("constant-44100.wav");  // 11025 frames at 10000
+    const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_AUTOFREE);
+    ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(first) == BASS_ChannelGetLength(first); }));
+    BASS_ChannelSlideAttributes(first, -1, 0, -101, 500);
+    BASS_ChannelStop(first);
+    const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_AUTOFREE);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
+    ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(second) == BASS_ChannelGetLength(second); }));
+    std::this_thread::sleep_for(100ms);
+    const auto heard = Heard();
+    size_t full = 0, half = 0, lastFull = 0, firstHalf = heard.size();
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const auto [l, r] = heard[i];
+        if (l == 10000 && r == -10000) {
+            ++full;
+            lastFull = i;
+        } else if (l == 5000 && r == -5000) {
+            ++half;
+            firstHalf = std::min(firstHalf, i);
+        } else {
+            ASSERT_TRUE(l == 0 && r == 0) << "frame " << i << ": " << l << " " << r;
+        }
+    }
+    EXPECT_EQ(full, 11025u);
+    EXPECT_EQ(half, 11025u);
+    EXPECT_LT(lastFull, firstHalf);
+    std::printf("silence between the tracks: %zu frames\n", firstHalf - lastFull - 1);
 }
 
 }  // namespace
