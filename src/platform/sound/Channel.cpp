@@ -73,6 +73,8 @@ void Channel::ResetMix(uint64_t frame) {
     mix.phase = 0;
     position.store(frame, std::memory_order_relaxed);
     ended.store(false, std::memory_order_relaxed);
+    endsSoon.store(false, std::memory_order_relaxed);
+    mix.followsEnding = false;
     // The levels stay: what was mixed before is still on its way to the ear.
 }
 

@@ -76,6 +76,8 @@ struct MixState {
     double phase = 0;
     std::array<int16_t, 2> previous{};
     std::array<int16_t, 2> current{};
+    // Started while other channels were about to end: sounds from where they stop.
+    bool followsEnding = false;
 };
 
 class Channel {
@@ -115,6 +117,8 @@ public:
     // Frames mixed; what is heard trails by the output's latency.
     std::atomic<uint64_t> position{0};
     std::atomic<bool> ended{false};  // mixed to the end
+    // The rest goes out with the next block: the position already shows the end.
+    std::atomic<bool> endsSoon{false};
     HeardLevels levels;
     std::array<std::atomic<float>, kAttributeCount> published{};  // attribute values now
     std::array<std::atomic<uint64_t>, kAttributeCount> requests{};

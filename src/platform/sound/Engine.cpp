@@ -80,6 +80,7 @@ void Engine::ReleaseOutputIfIdle() {
 Engine::~Engine() {
     if (output_) output_->Stop();
     worker_.reset();
+    draining_.clear();
     channels_.clear();
 }
 
@@ -112,8 +113,31 @@ void Engine::Unplug(const std::shared_ptr<Channel>& channel) {
 }
 
 void Engine::Release(const std::shared_ptr<Channel>& channel) {
+    EndDrain(channel);
     Unplug(channel);
     channels_.erase(channel->handle);
+}
+
+bool Engine::IsDraining(const Channel& channel) const {
+    return std::any_of(draining_.begin(), draining_.end(),
+                       [&](const auto& c) { return c.get() == &channel; });
+}
+
+bool Engine::EndDrain(const std::shared_ptr<Channel>& channel) {
+    if (!IsDraining(*channel)) return false;
+    Unplug(channel);
+    std::erase(draining_, channel);
+    return true;
+}
+
+bool Engine::AnyEnding() const {
+    const auto ending = [](const std::shared_ptr<Channel>& c) {
+        return c->endsSoon.load() && !c->ended.load();
+    };
+    return std::any_of(draining_.begin(), draining_.end(), ending) ||
+           std::any_of(channels_.begin(), channels_.end(), [&](const auto& entry) {
+               return entry.second->state.load() == ChannelState::Playing && ending(entry.second);
+           });
 }
 
 bool Engine::Free(DWORD handle, DecoderKind kind, int& error) {
@@ -127,9 +151,11 @@ bool Engine::Free(DWORD handle, DecoderKind kind, int& error) {
 }
 
 bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& error) {
+    EndDrain(channel);
     const ChannelState state = channel->state.load();
-    // A channel heard to its end may not have been collected by the worker yet.
-    const bool ended = channel->ended.load();
+    // A channel mixed to its end may not have been collected by the worker yet; one whose end
+    // has been reported counts as ended.
+    const bool ended = channel->ended.load() || channel->endsSoon.load();
     if (state == ChannelState::Playing && !restart && !ended) return true;
     if (state == ChannelState::Playing) mixer_.Detach(channel.get());
     {
@@ -143,6 +169,8 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
     }
     channel->ApplyRequests(Rate());
     channel->PublishAttributes();
+    // Started as another ends (the next track): it follows on where that one stops.
+    channel->mix.followsEnding = AnyEnding();
     EnsureOutputRunning();
     if (!mixer_.Attach(channel.get())) {
         worker_->Remove(channel.get());
@@ -166,6 +194,16 @@ bool Engine::Pause(const std::shared_ptr<Channel>& channel, int& error) {
 }
 
 void Engine::Stop(const std::shared_ptr<Channel>& channel) {
+    if (IsDraining(*channel)) return;
+    // Its end has been reported and its rest is already on the way: stopping it there would
+    // cut off the last block. It stays attached until mixed to the end.
+    if (channel->state.load() == ChannelState::Playing && channel->endsSoon.load() &&
+        !channel->ended.load()) {
+        draining_.push_back(channel);
+        channel->state.store(ChannelState::Stopped);
+        if (channel->flags & BASS_STREAM_AUTOFREE) channels_.erase(channel->handle);
+        return;
+    }
     if (channel->flags & BASS_STREAM_AUTOFREE)
         Release(channel);
     else
@@ -177,6 +215,7 @@ bool Engine::SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame
         error = BASS_ERROR_POSITION;
         return false;
     }
+    EndDrain(channel);
     const bool wasPlaying = mixer_.Detach(channel.get());
     bool ok = false;
     {
@@ -203,7 +242,7 @@ void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t
     // A faster channel drains its ring sooner: let the worker plan its next pass anew.
     if (attribute == AttrFreq && channel.state.load() == ChannelState::Playing) worker_->Wake();
     // Not attached: the mix side is ours, so the request takes effect now.
-    if (channel.state.load() != ChannelState::Playing) {
+    if (channel.state.load() != ChannelState::Playing && !IsDraining(channel)) {
         channel.ApplyRequests(Rate());
         channel.PublishAttributes();
     }
@@ -223,6 +262,12 @@ DWORD Engine::Level(const Channel& channel) const {
 }
 
 void Engine::HandleNaturalEnd(DWORD handle) {
+    const auto drained = std::find_if(draining_.begin(), draining_.end(),
+                                      [&](const auto& c) { return c->handle == handle; });
+    if (drained != draining_.end() && (*drained)->ended.load()) {
+        EndDrain(std::shared_ptr<Channel>(*drained));
+        return;
+    }
     auto channel = Find(handle);
     if (!channel || !channel->ended.load()) return;
     if (channel->state.load() != ChannelState::Playing) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sound/Bass.h"
 #include "platform/sound/Channel.h"
@@ -53,9 +54,16 @@ private:
     void Release(const std::shared_ptr<Channel>& channel);
     void Unplug(const std::shared_ptr<Channel>& channel);
     void EnsureOutputRunning();
+    bool IsDraining(const Channel& channel) const;
+    // Cuts the rest of a stopped channel that was still being mixed; false when it was not.
+    bool EndDrain(const std::shared_ptr<Channel>& channel);
+    // Some playing channel has its end reported and its rest still to mix.
+    bool AnyEnding() const;
 
     Mixer mixer_;
     std::unordered_map<DWORD, std::shared_ptr<Channel>> channels_;
+    // Stopped in their last block: attached until mixed to the end (freed ones only here).
+    std::vector<std::shared_ptr<Channel>> draining_;
     std::unique_ptr<DecodeWorker> worker_;
     std::unique_ptr<Output> output_;
     bool outputRunning_ = false;

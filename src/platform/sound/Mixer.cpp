@@ -137,30 +137,40 @@ struct SoleSink {
     }
 };
 
-// Mixes one chunk of `frames` output frames of `channel` into `sink`; true when the channel
-// starved (ran out of decoded sound before its end).
+struct ChunkOutcome {
+    bool starved = false;  // ran out of decoded sound before its end
+    size_t stoppedAt = 0;  // output frames of the chunk written (all, unless it starved or ended)
+};
+
+// Mixes output frames [startAt, frames) of one chunk of `channel` into `sink`.
 template <typename Sink>
-bool MixChannel(Channel& channel, Sink& sink, size_t frames, int outputRate,
-                HeardLevels::Clock::time_point heardAt) {
+ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t startAt,
+                        int outputRate, HeardLevels::Clock::time_point heardAt) {
     MixState& mix = channel.mix;
-    channel.ApplyRequests(outputRate);
+    // Once its end has been reported, the rest goes out as it stood: a fade asked for by
+    // whoever stops it there does not reach the last block.
+    if (!channel.endsSoon.load(std::memory_order_relaxed)) channel.ApplyRequests(outputRate);
     auto& attrs = mix.attributes;
     const double rate = std::clamp(attrs[AttrFreq].value, 100.0, 100000.0);
+    const auto span = static_cast<int64_t>(frames - startAt);
     Gains gains{};
-    gains.startLeft = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, false);
-    gains.startRight = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, true);
-    attrs[AttrFreq].Advance(static_cast<int64_t>(frames));
-    const double volume = attrs[AttrVolume].Advance(static_cast<int64_t>(frames));
-    const double pan = attrs[AttrPan].Advance(static_cast<int64_t>(frames));
-    gains.rampLeft = (SideGain(volume, pan, false) - gains.startLeft) / static_cast<float>(frames);
-    gains.rampRight = (SideGain(volume, pan, true) - gains.startRight) / static_cast<float>(frames);
+    const float fromLeft = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, false);
+    const float fromRight = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, true);
+    attrs[AttrFreq].Advance(span);
+    const double volume = attrs[AttrVolume].Advance(span);
+    const double pan = attrs[AttrPan].Advance(span);
+    gains.rampLeft = (SideGain(volume, pan, false) - fromLeft) / static_cast<float>(span);
+    gains.rampRight = (SideGain(volume, pan, true) - fromRight) / static_cast<float>(span);
+    // The sinks count ramps from the chunk's first frame.
+    gains.startLeft = fromLeft - gains.rampLeft * static_cast<float>(startAt);
+    gains.startRight = fromRight - gains.rampRight * static_cast<float>(startAt);
     channel.PublishAttributes();
 
     const double step = rate / outputRate;
     FrameRing& ring = channel.ring;
     int peakLeft = 0, peakRight = 0;
     uint64_t consumed = 0;
-    size_t done = 0;
+    size_t done = startAt;
 
     if (step == 1.0 && !mix.primed) {
         // Same rate: straight from the ring.
@@ -212,15 +222,24 @@ bool MixChannel(Channel& channel, Sink& sink, size_t frames, int outputRate,
     channel.levels.Record(PackLevel(std::min(peakLeft, 32768), std::min(peakRight, 32768)),
                           heardAt);
 
-    if (done == frames) return false;
+    if (done == frames) return {false, done};
     // Out of decoded sound: the end when the decoder has finished, else a late worker.
     if (channel.decodeEnded.load(std::memory_order_acquire) &&
         ring.Readable() < (mix.primed ? 1u : 2u)) {
         channel.position.store(channel.lengthFrames, std::memory_order_relaxed);
         channel.ended.store(true, std::memory_order_release);
-        return false;
+        return {false, done};
     }
-    return true;
+    return {true, done};
+}
+
+// Output frames the channel has left, counted generously (the resampler's look-ahead frame
+// and a rounding frame), once decoding has finished; otherwise more than any block.
+uint64_t FramesLeftAfterDecoding(const Channel& channel, int outputRate) {
+    if (!channel.decodeEnded.load(std::memory_order_acquire)) return UINT64_MAX;
+    const double rate = std::clamp(channel.mix.attributes[AttrFreq].value, 100.0, 100000.0);
+    const double frames = static_cast<double>(channel.ring.Readable() + 1) * outputRate / rate;
+    return static_cast<uint64_t>(frames) + 1;
 }
 
 }  // namespace
@@ -268,6 +287,7 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
     result.playing = count > 0;
     float acc[kChunkFrames * 2];
     uint64_t mixed = 0;
+    const size_t blockFrames = frames;
     while (frames > 0) {
         const size_t n = std::min(frames, kChunkFrames);
         const auto chunkHeardAt =
@@ -275,22 +295,42 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
         // Channels heard to their end stay attached until the worker collects them.
         Channel* sole = nullptr;
         size_t sounding = 0;
+        bool anyFollowing = false;
         for (size_t i = 0; i < count; ++i) {
             if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
             sole = attached[i];
             ++sounding;
+            anyFollowing = anyFollowing || attached[i]->mix.followsEnding;
         }
         if (sounding == 0) {
             std::memset(out, 0, n * 2 * sizeof(int16_t));
-        } else if (sounding == 1) {
+        } else if (sounding == 1 && !anyFollowing) {
             SoleSink sink{out};
-            if (MixChannel(*sole, sink, n, outputRate_, chunkHeardAt)) result.starved = true;
+            if (MixChannel(*sole, sink, n, 0, outputRate_, chunkHeardAt).starved)
+                result.starved = true;
         } else {
             std::fill(acc, acc + n * 2, 0.0f);
             AccumulateSink sink{acc};
+            // Channels that follow ones about to end start where the last of those stops.
+            size_t endedAt = 0;
+            bool endingLeft = false;
             for (size_t i = 0; i < count; ++i) {
-                if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
-                if (MixChannel(*attached[i], sink, n, outputRate_, chunkHeardAt))
+                Channel& channel = *attached[i];
+                if (channel.ended.load(std::memory_order_relaxed) || channel.mix.followsEnding)
+                    continue;
+                const ChunkOutcome outcome = MixChannel(channel, sink, n, 0, outputRate_, chunkHeardAt);
+                if (outcome.starved) result.starved = true;
+                if (channel.ended.load(std::memory_order_relaxed))
+                    endedAt = std::max(endedAt, outcome.stoppedAt);
+                else if (channel.endsSoon.load(std::memory_order_relaxed))
+                    endingLeft = true;
+            }
+            for (size_t i = 0; i < count && !endingLeft; ++i) {
+                Channel& channel = *attached[i];
+                if (!channel.mix.followsEnding || channel.ended.load(std::memory_order_relaxed))
+                    continue;
+                channel.mix.followsEnding = false;
+                if (MixChannel(channel, sink, n, endedAt, outputRate_, chunkHeardAt).starved)
                     result.starved = true;
             }
             for (size_t i = 0; i < n * 2; ++i) out[i] = ToSample(acc[i]);
@@ -298,6 +338,19 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
         out += n * 2;
         frames -= n;
         mixed += n;
+    }
+    // A channel whose rest fits in the next block has its end reported now, so that whoever
+    // plays on has a block's time to start the next channel, which then follows without a
+    // gap. The rest is still mixed, also when the channel is stopped meanwhile.
+    for (size_t i = 0; i < count; ++i) {
+        Channel& channel = *attached[i];
+        if (channel.ended.load(std::memory_order_relaxed) || channel.mix.followsEnding ||
+            channel.endsSoon.load(std::memory_order_relaxed))
+            continue;
+        if (FramesLeftAfterDecoding(channel, outputRate_) <= blockFrames) {
+            channel.position.store(channel.lengthFrames, std::memory_order_relaxed);
+            channel.endsSoon.store(true, std::memory_order_release);
+        }
     }
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     return result;

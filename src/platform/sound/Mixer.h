@@ -26,7 +26,9 @@ public:
         bool starved = false;  // some channel ran out of decoded sound before its end
     };
     // Writes `frames` stereo frames, the first of which starts to be heard at `heardAt`
-    // (the output's clock now plus its latency): the levels are stamped from it.
+    // (the output's clock now plus its latency): the levels are stamped from it. A channel
+    // whose rest fits in a block of this size is marked `endsSoon` and shows its end; a
+    // channel attached with `followsEnding` set waits for such channels to stop.
     MixResult Mix(int16_t* out, size_t frames, HeardLevels::Clock::time_point heardAt);
 
     // false when all slots are taken.

@@ -183,8 +183,8 @@ protected:
 
 TEST_F(MixerStampsTest, TheStepShowsWhenItIsHeardNotWhenItIsMixed) {
     mixer_.Mix(out_.data(), kDeviceFrames, heardAt_);
-    // The whole step has been mixed...
-    EXPECT_EQ(channel_.position.load(), kDeviceFrames);
+    // The whole step has been mixed (and the rest fits in the next block)...
+    EXPECT_TRUE(channel_.endsSoon.load());
     EXPECT_EQ(out_[2 * kQuietFrames], 20000);
     // ...but right after mixing, and until the step reaches the ear, the meter is quiet.
     struct Case {

@@ -353,10 +353,14 @@ protected:
         }
         return frames;
     }
+    // The position shows the end a block before the last frames are mixed; the level falls
+    // to 0 once they have been heard, and by then the file holds them.
+    static bool HeardToEnd(DWORD h) {
+        return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h) && BASS_ChannelGetLevel(h) == 0;
+    }
     void PlayToEnd(DWORD h) {
         ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
-        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
-        std::this_thread::sleep_for(100ms);  // the last buffers reach the file
+        ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(h); }));
     }
     static size_t CountNonSilent(const std::vector<std::pair<int16_t, int16_t>>& frames) {
         return static_cast<size_t>(std::count_if(frames.begin(), frames.end(),
@@ -401,11 +405,7 @@ TEST_F(HeardTest, ChannelsSoundingTogetherAreAdded) {
     ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
     ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
     ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
-    ASSERT_TRUE(WaitUntil([&] {
-        return BASS_ChannelGetPosition(first) == BASS_ChannelGetLength(first) &&
-               BASS_ChannelGetPosition(second) == BASS_ChannelGetLength(second);
-    }));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(first) && HeardToEnd(second); }));
     size_t alone = 0, together = 0;
     for (const auto& [l, r] : Heard()) {
         if (l == 0 && r == 0) continue;
@@ -470,8 +470,7 @@ TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
     // Soon after the start, when the decoder has just filled ahead and would otherwise rest.
     ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 0; }));
     ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD{kTarget} * 4));
-    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(h); }));
     const auto heard = Heard();
     const int16_t landing = static_cast<int16_t>(kTarget % 32000 + 1);
     const auto first = std::find_if(heard.begin(), heard.end(), [&](auto& f) { return f.first == landing; });
@@ -488,8 +487,8 @@ TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
 
 TEST_F(HeardTest, MovingOnAtTheEndKeepsTheWholeTailAndTheNextTrackFollows) {
     // The player's way: free-when-stopped channels; at position == length it fades, stops
-    // and starts the next one. The end is reached once the last frame has been mixed, so
-    // what the device still holds is heard in full.
+    // and starts the next one. The end shows a block before the last frames are mixed; they
+    // are mixed all the same, as they stood, and the next track follows on the next frame.
     const std::string path = AudioFixture("constant-44100.wav");  // 11025 frames at 10000
     const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_AUTOFREE);
     ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
@@ -499,8 +498,8 @@ TEST_F(HeardTest, MovingOnAtTheEndKeepsTheWholeTailAndTheNextTrackFollows) {
     const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_AUTOFREE);
     ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
     ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
-    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(second) == BASS_ChannelGetLength(second); }));
-    std::this_thread::sleep_for(100ms);
+    // Collected once mixed to its end.
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetLength(second) == kNoAnswer; }));
     const auto heard = Heard();
     size_t full = 0, half = 0, lastFull = 0, firstHalf = heard.size();
     for (size_t i = 0; i < heard.size(); ++i) {
@@ -517,8 +516,7 @@ TEST_F(HeardTest, MovingOnAtTheEndKeepsTheWholeTailAndTheNextTrackFollows) {
     }
     EXPECT_EQ(full, 11025u);
     EXPECT_EQ(half, 11025u);
-    EXPECT_LT(lastFull, firstHalf);
-    std::printf("silence between the tracks: %zu frames\n", firstHalf - lastFull - 1);
+    EXPECT_EQ(firstHalf, lastFull + 1);
 }
 
 }  // namespace
