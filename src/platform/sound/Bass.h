@@ -19,6 +19,14 @@
 // Threads: every call may come from any thread; calls are serialised inside. Decoding runs
 // ahead on one worker thread into a buffer per playing channel; the output thread (SDL's
 // callback) only mixes those buffers: it never locks, allocates, logs or touches the disk.
+//
+// Timing: the output mixes a block of 8192 frames (~186 ms at 44.1 kHz) at a time and plays
+// it about one block later. Positions and attribute values count what has been mixed; levels
+// follow what is heard. A channel's end shows (position == length) one block before its last
+// frames are mixed: a channel started then, while that one still sounds, follows on from its
+// very next frame (no gap between tracks), and stopping the ending channel lets its last
+// block be heard as it stood. Pause, stop and seek take effect in the mix at once and are
+// heard a block later.
 // A channel opened with BASS_STREAM_AUTOFREE is released by the worker at its natural end.
 // Pointers returned by BASS_ChannelGetTags stay valid until the channel is freed.
 #include <cstdint>
@@ -124,11 +132,14 @@ BOOL BASS_ChannelPause(DWORD handle);
 BOOL BASS_ChannelStop(DWORD handle);
 
 QWORD BASS_ChannelGetLength(DWORD handle);
+// What has been mixed; equals the length from one block before the end on.
 QWORD BASS_ChannelGetPosition(DWORD handle);
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
 float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
 const char* BASS_ChannelGetTags(DWORD handle, DWORD tags);
-// Peak of the decoded sound (before volume and pan) over the last ~20 ms heard: low word
-// left, high word right, each 0..32768. 0 while the channel is not playing.
+// Peak of the decoded sound (before volume and pan) over the last ~23 ms heard: low word
+// left, high word right, each 0..32768. Before the first of it is heard, the level of what
+// comes first. 0 while the channel is paused or stopped, and once its end has been heard.
+// A channel mixed to its end that has not been heard to its end still shows its last part.
 DWORD BASS_ChannelGetLevel(DWORD handle);

@@ -324,6 +324,34 @@ TEST_F(SoundTest, NoThreadWakesWhileNothingPlaysAndPlayingStartsTheOutputAgain) 
     EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
 }
 
+TEST_F(SoundTest, InItsLastBlockAChannelStopsPlaysAgainAndFreesAsUsual) {
+    // 13230 frames: the end shows after the first 8192 are mixed.
+    const std::string path = AudioFixture("pcm16-stereo-44100.wav");
+    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    const QWORD length = BASS_ChannelGetLength(h);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
+    // Stopped there: its last block is still mixed, and it answers as a stopped channel.
+    EXPECT_TRUE(BASS_ChannelStop(h));
+    EXPECT_EQ(BASS_ChannelGetPosition(h), length);
+    EXPECT_FALSE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+    EXPECT_TRUE(BASS_ChannelSetAttributes(h, -1, 40, 0));
+    // Played again at once: from the start, to the end once more.
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_LT(BASS_ChannelGetPosition(h), length / 2);
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
+    DWORD volume = 0;
+    EXPECT_TRUE(BASS_ChannelGetAttributes(h, nullptr, &volume, nullptr));
+    EXPECT_EQ(volume, 40u);
+    // Stopped in its last block again, then freed before that block was mixed.
+    EXPECT_TRUE(BASS_ChannelStop(h));
+    EXPECT_TRUE(BASS_StreamFree(h));
+    EXPECT_EQ(BASS_ChannelGetLength(h), kNoAnswer);
+    // Nothing is left attached: the output goes idle.
+    EXPECT_TRUE(BecomesQuiet(4000ms));
+}
+
 // What the disk driver heard, as stereo frames.
 class HeardTest : public ::testing::Test {
 protected:
