@@ -19,16 +19,16 @@
 // Threads: every call may come from any thread; calls are serialised inside. Decoding runs
 // ahead on one worker thread into a buffer per playing channel; the output thread (SDL's
 // callback) only mixes those buffers: it never locks, allocates, logs or touches the disk.
-//
-// Timing: the output mixes a block of 8192 frames (~186 ms at 44.1 kHz) at a time and plays
-// it about one block later. Positions and attribute values count what has been mixed; levels
-// follow what is heard. A channel's end shows (position == length) one block before its last
-// frames are mixed: a channel started then, while that one still sounds, follows on from its
-// very next frame (no gap between tracks), and stopping the ending channel lets its last
-// block be heard as it stood. Pause, stop and seek take effect in the mix at once and are
-// heard a block later.
 // A channel opened with BASS_STREAM_AUTOFREE is released by the worker at its natural end.
 // Pointers returned by BASS_ChannelGetTags stay valid until the channel is freed.
+//
+// Timing: the output mixes a block at a time (SDL: 8192 frames, ~186 ms at 44.1 kHz; the
+// null output: 1024 frames) and plays it about one block later. Positions and attribute
+// values count what has been mixed; levels follow what is heard. A channel's end shows
+// (position == length) one block before its last frames are mixed: a channel started then,
+// while that one still sounds, follows on from its very next frame (no gap between tracks),
+// and stopping the ending channel lets its last block be heard as it stood. Pause, stop and
+// seek take effect in the mix at once and are heard a block later.
 #include <cstdint>
 
 using BYTE = uint8_t;
@@ -126,7 +126,8 @@ BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pa
 // of a value replaces its running one.
 BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time);
 
-// restart FALSE resumes where paused or stopped; an ended channel starts again from 0.
+// restart FALSE resumes where paused or stopped; an ended channel starts again from 0, and
+// so does one whose end shows (see Timing) unless it was paused there.
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
 BOOL BASS_ChannelPause(DWORD handle);
 BOOL BASS_ChannelStop(DWORD handle);

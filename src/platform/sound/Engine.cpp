@@ -153,9 +153,10 @@ bool Engine::Free(DWORD handle, DecoderKind kind, int& error) {
 bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& error) {
     EndDrain(channel);
     const ChannelState state = channel->state.load();
-    // A channel mixed to its end may not have been collected by the worker yet; one whose end
-    // has been reported counts as ended.
-    const bool ended = channel->ended.load() || channel->endsSoon.load();
+    // A channel mixed to its end may not have been collected by the worker yet. One whose end
+    // has been reported counts as ended too, unless it was paused there: then its rest plays.
+    const bool ended = channel->ended.load() ||
+                       (channel->endsSoon.load() && state != ChannelState::Paused);
     if (state == ChannelState::Playing && !restart && !ended) return true;
     if (state == ChannelState::Playing) mixer_.Detach(channel.get());
     {

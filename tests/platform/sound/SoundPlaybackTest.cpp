@@ -324,12 +324,24 @@ TEST_F(SoundTest, NoThreadWakesWhileNothingPlaysAndPlayingStartsTheOutputAgain) 
     EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
 }
 
-TEST_F(SoundTest, InItsLastBlockAChannelStopsPlaysAgainAndFreesAsUsual) {
+TEST_F(SoundTest, InItsLastBlockAChannelPausesStopsPlaysAgainAndFreesAsUsual) {
     // 13230 frames: the end shows after the first 8192 are mixed.
     const std::string path = AudioFixture("pcm16-stereo-44100.wav");
     const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
     const QWORD length = BASS_ChannelGetLength(h);
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
+    // Paused there and resumed: the rest plays and the channel is heard to its end.
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ChannelGetLevel(h), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_EQ(BASS_ChannelGetPosition(h), length);
+    EXPECT_NE(BASS_ChannelGetLevel(h), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) == 0; }));
+    EXPECT_EQ(BASS_ChannelGetPosition(h), length);
+    // From the start again, to the end.
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    EXPECT_LT(BASS_ChannelGetPosition(h), length / 2);
     ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
     // Stopped there: its last block is still mixed, and it answers as a stopped channel.
     EXPECT_TRUE(BASS_ChannelStop(h));
