@@ -16,7 +16,7 @@ namespace sound {
 class HeardLevels {
 public:
     using Clock = std::chrono::steady_clock;
-    // Enough for what a 8192-frame device buffer keeps ahead of the ear (its latency and the
+    // Enough for what an 8192-frame device buffer keeps ahead of the ear (its latency and the
     // buffer being filled, 64 chunks of 256 frames) and the window read behind, twice over.
     static constexpr size_t kSlots = 128;
 

@@ -292,7 +292,7 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
         const size_t n = std::min(frames, kChunkFrames);
         const auto chunkHeardAt =
             heardAt + std::chrono::nanoseconds(static_cast<int64_t>(mixed * 1'000'000'000 / outputRate_));
-        // Channels heard to their end stay attached until the worker collects them.
+        // Channels mixed to their end stay attached until the worker collects them.
         Channel* sole = nullptr;
         size_t sounding = 0;
         bool anyFollowing = false;
