@@ -75,6 +75,7 @@ void Channel::ResetMix(uint64_t frame) {
     ended.store(false, std::memory_order_relaxed);
     endsSoon.store(false, std::memory_order_relaxed);
     mix.followsEnding = false;
+    mix.fadeIn = false;
     // The levels stay: what was mixed before is still on its way to the ear.
 }
 

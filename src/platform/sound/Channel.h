@@ -78,6 +78,10 @@ struct MixState {
     std::array<int16_t, 2> current{};
     // Started while other channels were about to end: sounds from where they stop.
     bool followsEnding = false;
+    // Some of its frames were mixed since it was last attached.
+    bool sounded = false;
+    // Its sound was faded out where it stands: the first chunk mixed fades back in.
+    bool fadeIn = false;
 };
 
 class Channel {

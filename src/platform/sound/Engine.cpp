@@ -72,7 +72,7 @@ void Engine::EnsureOutputRunning() {
 }
 
 void Engine::ReleaseOutputIfIdle() {
-    if (!outputRunning_ || mixer_.AnyAttached()) return;
+    if (!outputRunning_ || mixer_.AnyAttached() || mixer_.AnyFadePending()) return;
     output_->Stop();
     outputRunning_ = false;
 }
@@ -106,8 +106,12 @@ std::shared_ptr<Channel> Engine::Find(DWORD handle) const {
     return it == channels_.end() ? nullptr : it->second;
 }
 
+void Engine::TakeOutOfMix(Channel& channel) {
+    if (mixer_.Detach(&channel)) mixer_.FadeOut(channel);
+}
+
 void Engine::Unplug(const std::shared_ptr<Channel>& channel) {
-    mixer_.Detach(channel.get());
+    TakeOutOfMix(*channel);
     worker_->Remove(channel.get());
     channel->state.store(ChannelState::Stopped);
 }
@@ -158,7 +162,7 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
     const bool ended = channel->ended.load() ||
                        (channel->endsSoon.load() && state != ChannelState::Paused);
     if (state == ChannelState::Playing && !restart && !ended) return true;
-    if (state == ChannelState::Playing) mixer_.Detach(channel.get());
+    if (state == ChannelState::Playing) TakeOutOfMix(*channel);
     {
         std::lock_guard lock(channel->decodeMutex);
         channel->EnsureRing(kRingSeconds);
@@ -189,7 +193,8 @@ bool Engine::Pause(const std::shared_ptr<Channel>& channel, int& error) {
         error = BASS_ERROR_NOPLAY;
         return false;
     }
-    mixer_.Detach(channel.get());
+    // The position stays where it is now; resumed, the channel fades in from there.
+    TakeOutOfMix(*channel);
     channel->state.store(ChannelState::Paused);
     return true;
 }

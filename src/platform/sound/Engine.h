@@ -53,6 +53,9 @@ private:
     explicit Engine(int rate) : mixer_(rate) {}
     void Release(const std::shared_ptr<Channel>& channel);
     void Unplug(const std::shared_ptr<Channel>& channel);
+    // Detaches the channel; one being heard fades out in the next block instead of
+    // stopping dead. The call does not wait for that block.
+    void TakeOutOfMix(Channel& channel);
     void EnsureOutputRunning();
     bool IsDraining(const Channel& channel) const;
     // Cuts the rest of a stopped channel that was still being mixed; false when it was not.

@@ -2,6 +2,7 @@
 // A ring of stereo 16-bit frames between one producer (the decode worker, or the caller
 // while it seeks) and one consumer (the mixer). Wait-free on both sides.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,13 @@ public:
         return data_.data() + at * 2;
     }
     void CommitRead(size_t frames) { tail_.fetch_add(frames, std::memory_order_release); }
+    // The frame `offset` frames after the next one to read, left in the ring;
+    // offset < Readable().
+    std::array<int16_t, 2> Peek(size_t offset) const {
+        const size_t at =
+            static_cast<size_t>(tail_.load(std::memory_order_relaxed) + offset) & mask_;
+        return {data_[at * 2], data_[at * 2 + 1]};
+    }
 
 private:
     std::vector<int16_t> data_;

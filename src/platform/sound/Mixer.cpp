@@ -164,6 +164,15 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
     // The sinks count ramps from the chunk's first frame.
     gains.startLeft = fromLeft - gains.rampLeft * static_cast<float>(startAt);
     gains.startRight = fromRight - gains.rampRight * static_cast<float>(startAt);
+    if (mix.fadeIn) {
+        // The mirror of the fade-out, (i + 1) / span against (span - 1 - i) / span: should
+        // the fade-out be in this very chunk, the two add up to the sound uncut.
+        gains.rampLeft = fromLeft / static_cast<float>(span);
+        gains.rampRight = fromRight / static_cast<float>(span);
+        gains.startLeft = gains.rampLeft * (1.0f - static_cast<float>(startAt));
+        gains.startRight = gains.rampRight * (1.0f - static_cast<float>(startAt));
+        mix.fadeIn = false;
+    }
     channel.PublishAttributes();
 
     const double step = rate / outputRate;
@@ -215,6 +224,7 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
         }
     }
     sink.Silence(done, frames);
+    if (done > startAt) mix.sounded = true;
 
     const uint64_t position =
         std::min(channel.position.load(std::memory_order_relaxed) + consumed, channel.lengthFrames);
@@ -242,9 +252,87 @@ uint64_t FramesLeftAfterDecoding(const Channel& channel, int outputRate) {
     return static_cast<uint64_t>(frames) + 1;
 }
 
+// Renders into `out` (interleaved) what the channel would sound next, at its attributes
+// now, fading from full to silence over kFadeFrames frames; the ring and the mix state are
+// only read, the resampler runs on a copy. Returns the frames rendered: fewer when the ring
+// holds less.
+size_t RenderFadeOut(const Channel& channel, int outputRate, float* out) {
+    const MixState& mix = channel.mix;
+    const auto& attrs = mix.attributes;
+    const float left = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, false);
+    const float right = SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, true);
+    const double step = std::clamp(attrs[AttrFreq].value, 100.0, 100000.0) / outputRate;
+    const FrameRing& ring = channel.ring;
+    const size_t readable = ring.Readable();
+    const bool direct = step == 1.0 && !mix.primed;
+    bool primed = mix.primed;
+    double phase = mix.phase;
+    std::array<int16_t, 2> previous = mix.previous, current = mix.current;
+    size_t next = 0;  // ring offset of the next frame not yet read
+    size_t done = 0;
+    for (; done < Mixer::kFadeFrames; ++done) {
+        float l = 0, r = 0;
+        if (direct) {
+            if (next >= readable) break;
+            const auto frame = ring.Peek(next++);
+            l = frame[0];
+            r = frame[1];
+        } else {
+            if (!primed) {
+                if (readable < 2) break;
+                previous = ring.Peek(next++);
+                current = ring.Peek(next++);
+                primed = true;
+                phase = 0;
+            }
+            while (phase >= 1.0 && next < readable) {
+                previous = current;
+                current = ring.Peek(next++);
+                phase -= 1.0;
+            }
+            if (phase >= 1.0) break;
+            const float p = static_cast<float>(phase);
+            l = previous[0] + (current[0] - previous[0]) * p;
+            r = previous[1] + (current[1] - previous[1]) * p;
+            phase += step;
+        }
+        const float fade =
+            static_cast<float>(Mixer::kFadeFrames - 1 - done) / static_cast<float>(Mixer::kFadeFrames);
+        out[2 * done] = l * left * fade;
+        out[2 * done + 1] = r * right * fade;
+    }
+    return done;
+}
+
 }  // namespace
 
+bool Mixer::FadeOut(Channel& channel) {
+    if (!channel.mix.sounded || channel.ended.load(std::memory_order_relaxed)) return false;
+    for (Fade& fade : fades_) {
+        int expected = kFadeFree;
+        if (!fade.state.compare_exchange_strong(expected, kFadeWriting, std::memory_order_acquire))
+            continue;
+        fade.frames = RenderFadeOut(channel, outputRate_, fade.samples.data());
+        fade.mixed = 0;
+        if (fade.frames == 0) {
+            fade.state.store(kFadeFree, std::memory_order_release);
+            return false;
+        }
+        fade.state.store(kFadeReady, std::memory_order_release);
+        channel.mix.fadeIn = true;
+        return true;
+    }
+    return false;
+}
+
+bool Mixer::AnyFadePending() const {
+    return std::any_of(fades_.begin(), fades_.end(), [](const Fade& fade) {
+        return fade.state.load(std::memory_order_acquire) != kFadeFree;
+    });
+}
+
 bool Mixer::Attach(Channel* channel) {
+    channel->mix.sounded = false;
     for (auto& slot : slots_) {
         Channel* expected = nullptr;
         if (slot.compare_exchange_strong(expected, channel, std::memory_order_seq_cst))
@@ -285,6 +373,13 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
         if (Channel* channel = slot.load(std::memory_order_seq_cst)) attached[count++] = channel;
     }
     result.playing = count > 0;
+    // Fades handed over before this block are mixed from its first frame, alongside
+    // whichever channels are attached now.
+    std::array<Fade*, kMaxFades> fading{};
+    size_t fadeCount = 0;
+    for (Fade& fade : fades_) {
+        if (fade.state.load(std::memory_order_acquire) == kFadeReady) fading[fadeCount++] = &fade;
+    }
     float acc[kChunkFrames * 2];
     uint64_t mixed = 0;
     const size_t blockFrames = frames;
@@ -302,9 +397,11 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
             ++sounding;
             anyFollowing = anyFollowing || attached[i]->mix.followsEnding;
         }
-        if (sounding == 0) {
+        const bool fadesHere = std::any_of(fading.begin(), fading.begin() + fadeCount,
+                                           [](const Fade* f) { return f->mixed < f->frames; });
+        if (sounding == 0 && !fadesHere) {
             std::memset(out, 0, n * 2 * sizeof(int16_t));
-        } else if (sounding == 1 && !anyFollowing) {
+        } else if (sounding == 1 && !anyFollowing && !fadesHere) {
             SoleSink sink{out};
             if (MixChannel(*sole, sink, n, 0, outputRate_, chunkHeardAt).starved)
                 result.starved = true;
@@ -333,6 +430,13 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
                 if (MixChannel(channel, sink, n, endedAt, outputRate_, chunkHeardAt).starved)
                     result.starved = true;
             }
+            for (size_t k = 0; k < fadeCount; ++k) {
+                Fade& fade = *fading[k];
+                const size_t m = std::min(n, fade.frames - fade.mixed);
+                const float* from = fade.samples.data() + 2 * fade.mixed;
+                for (size_t i = 0; i < m * 2; ++i) acc[i] += from[i];
+                fade.mixed += m;
+            }
             for (size_t i = 0; i < n * 2; ++i) out[i] = ToSample(acc[i]);
         }
         out += n * 2;
@@ -351,6 +455,10 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
             channel.position.store(channel.lengthFrames, std::memory_order_relaxed);
             channel.endsSoon.store(true, std::memory_order_release);
         }
+    }
+    for (size_t k = 0; k < fadeCount; ++k) {
+        if (fading[k]->mixed == fading[k]->frames)
+            fading[k]->state.store(kFadeFree, std::memory_order_release);
     }
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     return result;

@@ -17,6 +17,11 @@ public:
     static constexpr int kMaxPlaying = 64;
     // Frames mixed per step: slides, levels and resampling steps move at this grain.
     static constexpr size_t kChunkFrames = 256;
+    // A sound taken out of the mix fades to silence over one chunk (~6 ms) rather than
+    // stopping dead, and comes back with the mirror of that fade.
+    static constexpr size_t kFadeFrames = kChunkFrames;
+    // Fade-outs waiting for (or in) the next block; more at once are cut without one.
+    static constexpr size_t kMaxFades = 16;
 
     explicit Mixer(int outputRate) : outputRate_(outputRate) {}
     int OutputRate() const { return outputRate_; }
@@ -37,11 +42,30 @@ public:
     bool Detach(Channel* channel);
     bool AnyAttached() const;
 
+    // For a channel just detached (the caller owns its mix side): the next kFadeFrames of
+    // its sound, read without being consumed and fading linearly to silence, go out at the
+    // start of the next block. Its position stays; mixed again from there it fades those
+    // frames back in (MixState::fadeIn), and if that happens in the very block that carries
+    // the fade-out, the two add up to the sound as it was. false, and nothing is faded,
+    // when the channel was not being heard (not mixed since attached, or mixed to its end)
+    // or every fade slot is taken. The fade holds its own copy: the channel may go at once.
+    bool FadeOut(Channel& channel);
+    bool AnyFadePending() const;
+
 private:
+    enum FadeState : int { kFadeFree, kFadeWriting, kFadeReady };
+    struct Fade {
+        std::atomic<int> state{kFadeFree};
+        size_t frames = 0;  // set while writing
+        size_t mixed = 0;   // the mixer's, while ready
+        std::array<float, kFadeFrames * 2> samples{};
+    };
+
     void WaitForMixToPass();
 
     const int outputRate_;
     std::array<std::atomic<Channel*>, kMaxPlaying> slots_{};
+    std::array<Fade, kMaxFades> fades_{};
     // Odd while Mix() runs.
     std::atomic<uint64_t> epoch_{0};
 };

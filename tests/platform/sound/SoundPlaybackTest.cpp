@@ -316,7 +316,9 @@ TEST_F(SoundTest, NoThreadWakesWhileNothingPlaysAndPlayingStartsTheOutputAgain) 
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
     const long playingFrom = OtherThreadsSwitches();
     ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 0; }));
-    EXPECT_GT(OtherThreadsSwitches(), playingFrom);
+    // The first block may have been mixed before `playingFrom` was read; the output wakes
+    // for every further one.
+    EXPECT_TRUE(WaitUntil([&] { return OtherThreadsSwitches() > playingFrom; }, 1000ms));
     ASSERT_TRUE(BASS_ChannelPause(h));
     EXPECT_TRUE(BecomesQuiet(4000ms));
     // Resumed, it plays on to its end.
