@@ -527,6 +527,65 @@ TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
 }
 
 
+TEST_F(HeardTest, PauseResumeStopAndFreeMidSoundFadeInsteadOfClicking) {
+    // Two seconds of a constant loud sound; the fades last one 256-frame chunk.
+    constexpr uint32_t kFrames = 2 * 44100;
+    constexpr int kLoud = 20000;
+    constexpr size_t kFadeFrames = 256;
+    const std::string path =
+        WriteWav(folder_.Path() + "/loud.wav", kFrames, [](uint32_t) { return int16_t{kLoud}; });
+    for (const bool freeIt : {false, true}) {
+        SCOPED_TRACE(freeIt ? "freed" : "stopped");
+        const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > 0; }));
+        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(BASS_ChannelPause(h));
+        const QWORD pausedAt = BASS_ChannelGetPosition(h);
+        // Long enough for the fade and some silence after it to be mixed.
+        std::this_thread::sleep_for(400ms);
+        EXPECT_EQ(BASS_ChannelGetPosition(h), pausedAt);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) > pausedAt; }));
+        std::this_thread::sleep_for(50ms);
+        QWORD stoppedAt = 0;
+        if (freeIt) {
+            ASSERT_TRUE(BASS_StreamFree(h));
+        } else {
+            ASSERT_TRUE(BASS_ChannelStop(h));
+            stoppedAt = BASS_ChannelGetPosition(h);
+        }
+        std::this_thread::sleep_for(400ms);
+        const auto heard = Heard();
+        const auto start = std::find_if(heard.begin(), heard.end(), [](auto& f) { return f.first != 0; });
+        ASSERT_NE(start, heard.end());
+        // From the sound's own first frame on: no step larger than one step of a fade, and
+        // three fades of at most a chunk each (out at the pause, in at the resume, out at the
+        // end) between runs of the full sound and of silence.
+        int largestStep = 0;
+        size_t full = 0, fades = 0, fadeLength = 0, longestFade = 0;
+        for (auto it = start; it != heard.end(); ++it) {
+            ASSERT_EQ(it->second, -it->first) << "frame " << (it - heard.begin());
+            if (it != start) largestStep = std::max(largestStep, std::abs(it->first - (it - 1)->first));
+            const bool partial = it->first != 0 && it->first != kLoud;
+            if (partial && fadeLength == 0) ++fades;
+            fadeLength = partial ? fadeLength + 1 : 0;
+            longestFade = std::max(longestFade, fadeLength);
+            if (it->first == kLoud) ++full;
+        }
+        EXPECT_LE(largestStep, kLoud / static_cast<int>(kFadeFrames) + 1);
+        EXPECT_EQ(fades, 3u);
+        EXPECT_LE(longestFade, kFadeFrames);
+        // The frames faded out at the pause are the ones faded back in (the last of which
+        // is back at full); all others are heard once, in full.
+        if (!freeIt) {
+            EXPECT_EQ(full, stoppedAt / 4 - (kFadeFrames - 1));
+        }
+        EXPECT_EQ(heard.back().first, 0);
+        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    }
+}
+
 TEST_F(HeardTest, MovingOnAtTheEndKeepsTheWholeTailAndTheNextTrackFollows) {
     // The player's way: free-when-stopped channels; at position == length it fades, stops
     // and starts the next one. The end shows a block before the last frames are mixed; they
