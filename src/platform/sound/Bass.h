@@ -28,12 +28,14 @@
 // (position == length) one block before its last frames are mixed: a channel started then,
 // while that one still sounds, follows on from its very next frame (no gap between tracks),
 // and stopping the ending channel lets its last block be heard as it stood. Pause, stop and
-// seek take effect in the mix at once and are heard a block later. Pausing, stopping or
-// freeing a channel that is being heard does not cut its sound off: the next block starts
-// with its next ~6 ms (256 frames at the output rate) fading linearly to silence. The calls
-// return at once; the position stays where it was at the call (the faded frames are not
-// counted), and a resume plays on from there, fading those same frames back in. Resumed
-// before that block is mixed, the fade-out and the fade-in add up to the sound uncut.
+// seek take effect in the mix at once and are heard a block later. Pausing, stopping,
+// freeing, seeking or restarting a channel that is being heard does not cut its sound off:
+// the next block starts with its next ~6 ms (256 frames at the output rate) fading linearly
+// to silence, and whatever the channel plays next fades in over as long (after a seek or a
+// restart the two overlap). The calls return at once; the position stays where it was at
+// the call (the faded frames are not counted), and a resume plays on from there, fading
+// those same frames back in. Resumed before that block is mixed, the fade-out and the
+// fade-in add up to the sound uncut.
 #include <cstdint>
 
 using BYTE = uint8_t;

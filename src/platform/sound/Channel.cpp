@@ -75,7 +75,8 @@ void Channel::ResetMix(uint64_t frame) {
     ended.store(false, std::memory_order_relaxed);
     endsSoon.store(false, std::memory_order_relaxed);
     mix.followsEnding = false;
-    mix.fadeIn = false;
+    // A fade-in still due stays: the sound was faded out where it stood and comes back
+    // wherever it goes on from.
     // The levels stay: what was mixed before is still on its way to the ear.
 }
 

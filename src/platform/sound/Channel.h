@@ -80,7 +80,8 @@ struct MixState {
     bool followsEnding = false;
     // Some of its frames were mixed since it was last attached.
     bool sounded = false;
-    // Its sound was faded out where it stands: the first chunk mixed fades back in.
+    // Its sound was faded out (paused, stopped, sought or restarted while heard): the next
+    // chunk mixed, wherever it comes from, fades in.
     bool fadeIn = false;
 };
 

@@ -223,6 +223,8 @@ bool Engine::SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame
     }
     EndDrain(channel);
     const bool wasPlaying = mixer_.Detach(channel.get());
+    // Heard until now: the old place fades out while the new one fades in.
+    if (wasPlaying) mixer_.FadeOut(*channel);
     bool ok = false;
     {
         std::lock_guard lock(channel->decodeMutex);

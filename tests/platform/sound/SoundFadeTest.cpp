@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "FunctionDecoder.h"
@@ -105,6 +106,29 @@ TEST(MixerFade, ResumedAfterTheFadeItFadesBackInFromWhereItPaused) {
         }
         mixer.Detach(channel.get());
     }
+}
+
+TEST(MixerFade, SoughtWhilePausedItFadesInAtTheNewPlace) {
+    constexpr uint64_t kTarget = 50000;
+    sound::Mixer mixer(kOutputRate);
+    auto channel = DecodedChannel(1, kOutputRate, kLengthFrames, Counting);
+    ASSERT_TRUE(mixer.Attach(channel.get()));
+    MixBlock(mixer);
+    ASSERT_TRUE(mixer.Detach(channel.get()));
+    ASSERT_TRUE(mixer.FadeOut(*channel));
+    MixBlock(mixer);
+    {
+        std::lock_guard lock(channel->decodeMutex);
+        ASSERT_TRUE(channel->SeekDecoder(kTarget));
+        channel->ResetMix(kTarget);
+        channel->FillRing(channel->ring.Capacity());
+    }
+    ASSERT_TRUE(mixer.Attach(channel.get()));
+    const std::vector<int> resumed = MixBlock(mixer);
+    for (size_t i = 0; i < kFade; ++i)
+        EXPECT_NEAR(resumed[i], Counting(kTarget + i) * static_cast<double>(i + 1) / kFade, 1.0) << i;
+    for (size_t i = kFade; i < kBlockFrames; ++i) ASSERT_EQ(resumed[i], Counting(kTarget + i)) << i;
+    mixer.Detach(channel.get());
 }
 
 struct UncutCase {

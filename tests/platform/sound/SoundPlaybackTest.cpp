@@ -514,11 +514,21 @@ TEST_F(HeardTest, SeekWhilePlayingGoesOnWithoutAGap) {
     ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD{kTarget} * 4));
     ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(h); }));
     const auto heard = Heard();
-    const int16_t landing = static_cast<int16_t>(kTarget % 32000 + 1);
+    // The old place fades out over one chunk while the target fades in: the chunk's last
+    // frame is the target's frame 255, back at full, and no frame before it is as high.
+    constexpr uint32_t kFadeFrames = 256;
+    const uint32_t fullAgain = kTarget + kFadeFrames - 1;
+    const int16_t landing = static_cast<int16_t>(fullAgain % 32000 + 1);
     const auto first = std::find_if(heard.begin(), heard.end(), [&](auto& f) { return f.first == landing; });
     ASSERT_NE(first, heard.end());
-    // Every frame from the target to the end, in order, none lost to a late decoder.
-    uint32_t frame = kTarget;
+    ASSERT_GE(first - heard.begin(), static_cast<std::ptrdiff_t>(kFadeFrames));
+    // Through the crossfade no step is larger than a chunk's share of the distance between
+    // the two places (at most the whole range).
+    for (auto it = first - kFadeFrames; it != first; ++it)
+        EXPECT_LE(std::abs((it + 1)->first - it->first), 32000 / static_cast<int>(kFadeFrames) + 2)
+            << "frame " << (it - heard.begin());
+    // Every frame from there to the end, in order, none lost to a late decoder.
+    uint32_t frame = fullAgain;
     for (auto it = first; it != heard.end() && frame < kFrames; ++it, ++frame) {
         ASSERT_EQ(it->first, static_cast<int16_t>(frame % 32000 + 1)) << "frame " << frame;
         ASSERT_EQ(it->second, static_cast<int16_t>(-it->first));
