@@ -171,7 +171,6 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
         gains.rampRight = fromRight / static_cast<float>(span);
         gains.startLeft = gains.rampLeft * (1.0f - static_cast<float>(startAt));
         gains.startRight = gains.rampRight * (1.0f - static_cast<float>(startAt));
-        mix.fadeIn = false;
     }
     channel.PublishAttributes();
 
@@ -224,7 +223,11 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
         }
     }
     sink.Silence(done, frames);
-    if (done > startAt) mix.sounded = true;
+    // A fade-in is done once some of it was mixed; a chunk starved from its start keeps it.
+    if (done > startAt) {
+        mix.sounded = true;
+        mix.fadeIn = false;
+    }
 
     const uint64_t position =
         std::min(channel.position.load(std::memory_order_relaxed) + consumed, channel.lengthFrames);
