@@ -22,6 +22,7 @@ struct Routes {
     }};
     EventHandler tray = nullptr;
     EventHandler menu = nullptr;
+    int extraPauseMs = 0;
 };
 
 Routes& Table() {
@@ -42,6 +43,10 @@ void RouteByEvent() {
     if (Event == ui::EventMenu && Table().menu) Table().menu();
 }
 
+// Asking the window system for the pointer is a round trip: only records whose handlers may
+// read it pay for one. Repaints come with every animation frame while playing.
+bool ReadsPointer(int event) { return event != ui::EventNone && event != ui::EventRepaint; }
+
 bool SomethingPlays() {
     return Runtime.PlayState == StatePlaying && (Runtime.Channel != 0 || PlaybackHasVideo());
 }
@@ -49,8 +54,9 @@ bool SomethingPlays() {
 // The pass's sleep. While idle it ends as soon as the window system has something, so input
 // is handled no later than after the usual 10 ms, and an idle player costs next to nothing.
 void PauseAfterPass() {
+    const int extraPauseMs = std::exchange(Table().extraPauseMs, 0);
     if (SomethingPlays() || ui::QueuedEventCount() > 0) {
-        ui::Delay(kLoopPauseMs);
+        ui::Delay(kLoopPauseMs + extraPauseMs);
     } else {
         ui::WaitForEvents(kIdleWaitMs);
     }
@@ -64,6 +70,8 @@ void SetWindowHandler(int window, EventHandler handler) {
     }
 }
 
+void LengthenPassPause(int milliseconds) { Table().extraPauseMs += milliseconds; }
+
 void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
 bool TrayHandlerSet() { return Table().tray != nullptr; }
 void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
@@ -71,7 +79,7 @@ void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
 void RunLoopPass() {
     Event = ui::WindowEvent();
     EventWindow = ui::EventWindowNumber();
-    CursorPos = ui::CursorPosition();
+    if (ReadsPointer(Event)) CursorPos = ui::CursorPosition();
     Runtime.LastEvent = Event;
     RouteByWindow();
     RouteByEvent();

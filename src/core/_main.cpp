@@ -1,5 +1,6 @@
 #include "_main.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <array>
 #include <cstdlib>
@@ -54,11 +55,23 @@ const Shortcut kMainShortcuts[] = {
     {QKeyCombination(Qt::Key_Delete), 2},
 };
 
-// Forwards window 0's events to MainWindowCallback; it never swallows one.
+// Forwards what the window system sends window 0 to MainWindowCallback; it never swallows
+// one. Qt's own events (update requests, timers) and the repaints under animated or changed
+// controls come many times a second while playing and cannot move the pointer: each would
+// cost the callback three pointer queries. The window's controls take the pointer moves over
+// them, so those are forwarded too: they are how the pointer leaves a toggle.
+bool ReachesMainWindowCallback(const QWidget* receiver, const QEvent* event) {
+    if (!event->spontaneous() || event->type() == QEvent::Paint) return false;
+    const QWidget* main = ui::WindowByNumber(WindowMain);
+    if (receiver == main) return true;
+    return event->type() == QEvent::MouseMove && main && main->isAncestorOf(receiver);
+}
+
 class MainWindowHook : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        if (watched->isWidgetType() &&
+            ReachesMainWindowCallback(static_cast<QWidget*>(watched), event)) {
             MainWindowCallback(static_cast<int>(event->type()));
         }
         return false;
@@ -74,8 +87,6 @@ MainWindowParts& Parts() {
     static MainWindowParts parts;
     return parts;
 }
-
-QWidget* MainWindow() { return ui::WindowByNumber(WindowMain); }
 
 void CreateTitleStrip(QWidget* window) {
     const auto& r = gadgets::TextStripTable[GadgetTitleStrip];
@@ -135,9 +146,9 @@ void CreateToggles(QWidget* window) {
     SetToggleClip(GadgetRepeatToggle, kRepeatClips.idle, 0);
 }
 
-void InstallMainWindowCallback(QWidget* window) {
+void InstallMainWindowCallback(QWidget*) {
     Parts().hook = std::make_unique<MainWindowHook>();
-    window->installEventFilter(Parts().hook.get());
+    qApp->installEventFilter(Parts().hook.get());
 }
 
 void CreateValueControls(QWidget* window) {
@@ -289,8 +300,6 @@ void BuildMainWindow() {
 
 void ReleaseMainWindow() {
     Parts().tray.reset();
-    if (QWidget* window = MainWindow(); window && Parts().hook) {
-        window->removeEventFilter(Parts().hook.get());
-    }
+    if (Parts().hook) qApp->removeEventFilter(Parts().hook.get());
     Parts().hook.reset();
 }

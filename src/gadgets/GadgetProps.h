@@ -134,6 +134,7 @@ struct SliderRecord {
     int LastCursorX = 0, LastCursorY = 0;
     int DragOriginX = 0, DragOriginY = 0;
     int Position = 0;  // thumb offset in pixels from the left (top) edge
+    int PaintedPosition = -1, PaintedMode = -1;  // what `Composed` shows
     QImage Composed;
     int TrackColour = 0, PressedTrackColour = 0;
     int Flags = 0;
@@ -157,6 +158,7 @@ struct MeterRecord {
     int Minimum = 0, Maximum = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
     int Level = 0;  // filled columns in pixels
+    int PaintedLevel = -1;  // the level `Composed` shows
     int Direction = 0;
     QImage Composed;
 };

@@ -18,6 +18,7 @@ struct LedLabelRecord {
     int DigitStrip = 0;
     QImage Strip;
     QImage Composed;
+    std::string ComposedText;
     int LabelWidth = 0, LabelHeight = 0;
     int Spacing = 0;
 };
@@ -105,6 +106,9 @@ QWidget* LedLabelWindow(int id) {
 void LedLabelSetText(int id, const std::string& text) {
     LedLabelRecord* label = LedById(id);
     if (!label) return;
+    // The player sets the time every pass; it changes once a second.
+    if (text == label->ComposedText && !label->Composed.isNull()) return;
+    label->ComposedText = text;
     label->Composed = ComposeLedLabel(label->Strip, text, label->LabelWidth, label->LabelHeight,
                                       label->DigitWidth, label->ColonWidth, label->Spacing);
     if (label->Control && !label->Composed.isNull()) label->Control->SetImage(label->Composed);

@@ -141,6 +141,7 @@ int MeterPaint(int gadget) {
     if (!r) return 0;
     r->Composed = ComposeMeter(GadgetImage(r->EmptyImage), GadgetImage(r->FullImage), r->Level,
                                r->Direction);
+    r->PaintedLevel = r->Level;
     if (ImageControl* control = ImageControlOf(gadget)) control->SetImage(r->Composed);
     return 1;
 }
@@ -174,6 +175,8 @@ int MeterSetValue(int gadget, int value) {
         r->Level = ValueToPixels(value, r->Height, r->Minimum, r->Maximum);
     }
     r->Level = std::max(r->Level, 0);
+    // The player sets both meters every pass: an unchanged level must not cost a repaint.
+    if (r->Level == r->PaintedLevel && !r->Composed.isNull()) return 1;
     return MeterPaint(gadget);
 }
 

@@ -139,6 +139,8 @@ int SliderPaint(int gadget, int position, int mode) {
     }
     s->Composed = ComposeSlider(track, GadgetImage(s->ThumbImage), position,
                                 (s->Flags & kSliderHorizontal) != 0);
+    s->PaintedPosition = position;
+    s->PaintedMode = mode;
     if (ImageControl* control = ImageControlOf(gadget)) control->SetImage(s->Composed);
     return 1;
 }
@@ -170,6 +172,9 @@ int HSliderSetValue(int gadget, int value) {
     if (!s) return 0;
     s->Position = std::clamp(ValueToPixels(value, s->Width, s->Minimum, s->Maximum), 0,
                              std::max(0, s->Width));
+    // The player sets the position slider every pass; its thumb moves a pixel now and then.
+    if (s->Position == s->PaintedPosition && s->PaintedMode == kPaintNormal && !s->Composed.isNull())
+        return 1;
     return SliderPaint(gadget, s->Position, kPaintNormal);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/Hello.h"
+#include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
@@ -180,7 +181,7 @@ void AudioTick() {
         MeterRight = meters.right;
         gadgets::MeterSetValue(kMeterLeftGadget, MeterLeft);
         gadgets::MeterSetValue(kMeterRightGadget, MeterRight);
-        ui::Delay(kMeterPassMs);
+        LengthenPassPause(kMeterPassMs);
     }
 
     const QWORD length = BASS_ChannelGetLength(channel);

@@ -39,6 +39,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
+        // Every event of the process passes here; finding window and gadget numbers is a
+        // property search up the parents, so it is left for the few events that can count.
+        if (!MayRecord(widget, event->type())) return false;
         const int window = WindowNumberOf(widget);
         if (window == kNoWindow) return false;
         EventRecord record;
@@ -56,6 +59,27 @@ public:
     }
 
 private:
+    static bool MayRecord(const QWidget* widget, QEvent::Type type) {
+        switch (type) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Paint:
+                return widget->isWindow();
+            case QEvent::Close:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     int Translate(QWidget* widget, QEvent* event, EventRecord& record) {
         switch (event->type()) {
             case QEvent::Move:
