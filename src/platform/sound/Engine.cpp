@@ -13,8 +13,9 @@ constexpr double kRingSeconds = 0.5;
 // Decoded before a start or a seek is heard, beyond what the output takes in one go (about
 // its latency), so the first blocks never starve while the worker wakes.
 constexpr double kPrefillMarginSeconds = 0.1;
-// Meters show the peak of the chunks heard over the last four chunks' time (~23 ms).
-constexpr size_t kLevelWindowChunks = 4;
+// Meters show the peak of the chunks heard over eight chunks' time (~46 ms): some 21 readings
+// a second, which is as often as a meter needs to move and all a player should repaint.
+constexpr size_t kLevelWindowChunks = 8;
 constexpr int kStarvedWaitMs = 50;
 
 // Handles count up for the life of the process and are never handed out twice.
@@ -264,8 +265,10 @@ DWORD Engine::Level(const Channel& channel) const {
         static_cast<int64_t>(kLevelWindowChunks * Mixer::kChunkFrames) * 1'000'000'000 / Rate());
     // Between a start and the first chunk reaching the ear the nearest chunk stands in; after
     // the end, once the last chunk has been heard, the level is 0.
+    // Read on a grid of windows: each chunk counts in exactly one reading, and the level (so
+    // the player's meters, which repaint on every change) moves at most once a window.
     return channel.levels.PeakAt(
-        HeardLevels::Clock::now(), window,
+        HeardLevels::StepStart(HeardLevels::Clock::now(), window), window,
         ended ? HeardLevels::Otherwise::Upcoming : HeardLevels::Otherwise::Nearest);
 }
 

@@ -67,6 +67,13 @@ public:
         return any ? left | (right << 16) : nearest;
     }
 
+    // The start of the step of length `step` (counted from the clock's epoch) that holds
+    // `now`. Meters read at step starts change at most once a step, however often they ask.
+    static Clock::time_point StepStart(Clock::time_point now, Clock::duration step) {
+        if (step <= Clock::duration::zero()) return now;
+        return now - now.time_since_epoch() % step;
+    }
+
 private:
     static uint32_t TicksOf(Clock::time_point at) {
         return static_cast<uint32_t>(

@@ -34,6 +34,39 @@ void RecordRun(HeardLevels& levels, Clock::time_point start, const std::vector<u
     for (size_t i = 0; i < run.size(); ++i) levels.Record(run[i], start + kChunk * static_cast<int>(i));
 }
 
+TEST(HeardLevels, StepStartIsTheLastMultipleOfTheStepAtOrBeforeNow) {
+    struct Case {
+        int64_t nowTicks;
+        int64_t stepTicks;
+        int64_t expectedTicks;
+    };
+    const Case cases[] = {
+        {1'000'000, 200, 1'000'000},  // on a step start
+        {1'000'199, 200, 1'000'000},  // the last tick of a step
+        {1'000'200, 200, 1'000'200},  // the next step
+        {1'000'123, 1, 1'000'123},    // a one-tick step changes nothing
+        {1'000'123, 0, 1'000'123},    // no step: now itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nowTicks);
+        const auto step = std::chrono::duration_cast<Clock::duration>(HeardLevels::Ticks(c.stepTicks));
+        EXPECT_EQ(HeardLevels::StepStart(AtTicks(c.nowTicks), step), AtTicks(c.expectedTicks));
+    }
+    // Any moment within one step reads the same window, so the same level.
+    HeardLevels levels;
+    RecordRun(levels, AtTicks(1'000'000), {Level(10, 10), Level(900, 900), Level(20, 20),
+                                           Level(30, 30), Level(40, 40), Level(50, 50)});
+    const auto window = std::chrono::duration_cast<Clock::duration>(kWindow);
+    const uint32_t first = levels.PeakAt(HeardLevels::StepStart(AtTicks(1'000'200), window),
+                                         window, Otherwise::Nearest);
+    for (int64_t t = 1'000'200; t < 1'000'400; t += 17) {
+        EXPECT_EQ(levels.PeakAt(HeardLevels::StepStart(AtTicks(t), window), window,
+                                Otherwise::Nearest),
+                  first);
+    }
+    EXPECT_EQ(first, Level(900, 900));
+}
+
 TEST(HeardLevels, PeakOfEachSideOverTheChunksHeardWithinTheWindow) {
     const Clock::time_point start = AtTicks(1'000'000);
     HeardLevels levels;
