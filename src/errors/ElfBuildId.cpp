@@ -9,15 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "errors/FileCloser.h"
+
 namespace errors {
 namespace {
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 struct ElfDeleter {
     void operator()(Elf* elf) const { elf_end(elf); }

@@ -9,17 +9,12 @@
 #include <cstring>
 #include <map>
 
+#include "errors/FileCloser.h"
+
 namespace errors {
 namespace {
 
 constexpr const char* kMainModuleName = "Main Module";
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 struct DwarfDeleter {
     void operator()(Dwarf* dwarf) const { dwarf_end(dwarf); }

@@ -9,15 +9,10 @@
 #include <cstring>
 #include <utility>
 
+#include "errors/FileCloser.h"
+
 namespace errors {
 namespace {
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 // An array of `count` uint32 at `offset` lies wholly inside a file of `fileBytes`.
 bool ArrayFits(uint32_t offset, uint64_t count, uint64_t fileBytes) {
