@@ -1,5 +1,6 @@
 #include "RuntimeLoop.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -70,7 +71,10 @@ void SetWindowHandler(int window, EventHandler handler) {
     }
 }
 
-void LengthenPassPause(int milliseconds) { Table().extraPauseMs += milliseconds; }
+void LengthenPassPause(int milliseconds) {
+    // At most once per pass, however often a tick runs before the pause.
+    Table().extraPauseMs = std::max(Table().extraPauseMs, milliseconds);
+}
 
 void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
 bool TrayHandlerSet() { return Table().tray != nullptr; }

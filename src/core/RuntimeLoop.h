@@ -9,8 +9,9 @@ constexpr int kIdleWaitMs = 500;
 
 // One pass of the loop.
 void RunLoopPass();
-// Lengthens the sleep that ends the current pass while something plays (the meters' pause):
-// one wake-up a pass instead of two.
+// Lengthens the sleep that ends the current pass while something plays by `milliseconds`
+// (the meters' pause; asked for more than once, the longest counts): one wake-up a pass
+// instead of two.
 void LengthenPassPause(int milliseconds);
 // Passes until one of them finds Runtime.QuitRequested set.
 void RunMainLoop();
