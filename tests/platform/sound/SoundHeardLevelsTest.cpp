@@ -10,6 +10,7 @@
 #include "platform/sound/Channel.h"
 #include "platform/sound/HeardLevels.h"
 #include "platform/sound/Mixer.h"
+#include "FunctionDecoder.h"
 
 namespace {
 
@@ -151,41 +152,14 @@ TEST(HeardLevels, TheOldestChunksGiveWayToNewOnes) {
     EXPECT_EQ(levels.PeakAt(start, kWindow, Otherwise::Nearest), Level(500, 500));
 }
 
-// Decodes a stereo step: `quietFrames` frames at +-1000, then full ones at +-20000.
-class StepDecoder final : public sound::Decoder {
-public:
-    StepDecoder(uint64_t quietFrames, uint64_t frames) : quietFrames_(quietFrames) {
-        format_.rate = 44100;
-        format_.channels = 2;
-        format_.bitsPerSample = 16;
-        format_.layout = {sound::Speaker::Left, sound::Speaker::Right};
-        lengthFrames_ = frames;
-    }
-    size_t Read(int16_t* out, size_t frames) override {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, lengthFrames_ - next_));
-        for (size_t i = 0; i < n; ++i, ++next_) {
-            const int16_t value = next_ < quietFrames_ ? 1000 : 20000;
-            out[2 * i] = value;
-            out[2 * i + 1] = static_cast<int16_t>(-value);
-        }
-        return n;
-    }
-    bool Seek(uint64_t frame) override {
-        next_ = frame;
-        return true;
-    }
-
-private:
-    uint64_t quietFrames_;
-    uint64_t next_ = 0;
-};
-
 class MixerStampsTest : public ::testing::Test {
 protected:
     static constexpr int kRate = 44100;
     static constexpr size_t kDeviceFrames = 8192;
     static constexpr uint64_t kQuietFrames = 4096;  // 16 chunks of 256 frames
     static constexpr uint64_t kLengthFrames = 12000;
+    // A stereo step: quiet frames at +-1000, then loud ones at +-20000.
+    static int16_t QuietThenLoud(uint64_t frame) { return frame < kQuietFrames ? 1000 : 20000; }
 
     void SetUp() override {
         std::lock_guard lock(channel_.decodeMutex);
@@ -207,7 +181,7 @@ protected:
         std::chrono::nanoseconds(4 * sound::Mixer::kChunkFrames * 1'000'000'000 / kRate);
     sound::Mixer mixer_{kRate};
     sound::Channel channel_{1, sound::DecoderKind::Stream, 0,
-                            std::make_unique<StepDecoder>(kQuietFrames, kLengthFrames)};
+                            std::make_unique<FunctionDecoder>(kRate, kLengthFrames, QuietThenLoud)};
     // The block is mixed at `mixedAt` and the output says it is heard 186 ms later.
     const Clock::time_point mixedAt_ = AtTicks(2'000'000);
     const Clock::time_point heardAt_ = mixedAt_ + milliseconds(186);
