@@ -9,6 +9,12 @@
 #include "playlist/_pls.h"
 #include "saveset.h"
 
+namespace {
+
+bool exitKeepsPlayback = false;
+
+}  // namespace
+
 void ShutdownAudio() {
     StopPlayback();
     FreeAudioLibrary();
@@ -39,4 +45,17 @@ void ShutDownWithoutStopping() {
 void ShutDown() {
     ShutdownAudio();
     ShutDownWithoutStopping();
+}
+
+void RequestExitKeepingPlayback() {
+    exitKeepsPlayback = true;
+    Runtime.QuitRequested = 1;
+    AtEnd([] { exitKeepsPlayback = false; });
+}
+
+bool ExitKeepsPlayback() { return exitKeepsPlayback; }
+
+void ShutDownAfterLoop() {
+    if (exitKeepsPlayback) ShutDownWithoutStopping();
+    ShutDown();
 }

@@ -10,3 +10,9 @@ void PlayFarewell();
 // Full shut-down from the "Exit" button; the tray's "Exit" enters at SaveSettingsAtExit.
 [[noreturn]] void ShutDown();
 [[noreturn]] void ShutDownWithoutStopping();
+// The tray's "Exit": the loop ends after this pass and the shut-down leaves playback sounding
+// until the process ends.
+void RequestExitKeepingPlayback();
+bool ExitKeepsPlayback();
+// The shut-down the loop's end asks for.
+[[noreturn]] void ShutDownAfterLoop();

@@ -10,6 +10,9 @@
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
 #include "_main.h"
+#include "Menus.h"
+#include "__menuWndProc.h"
+#include "__sysTrayWndProc.h"
 #include "_mainWndProc.h"
 #include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
@@ -127,7 +130,9 @@ void RestoreStayOnTop() {
 }
 
 void BuildMenusStep() {
-    // The menus and the tray are built here once they exist.
+    BuildMenus();
+    SetMenuHandler(MenuHandler);
+    SetTrayHandler(TrayHandler);
 }
 
 void ShowMainWindowStep() { ShowMainWindow(); }
@@ -181,5 +186,5 @@ int RunPlayer(int argc, char** argv) {
         return 1;
     }
     RunMainLoop();
-    ShutDown();
+    ShutDownAfterLoop();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
+#include "playlist/PlaylistDialogs.h"
 
 namespace {
 
@@ -79,6 +80,20 @@ void LengthenPassPause(int milliseconds) {
 void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
 bool TrayHandlerSet() { return Table().tray != nullptr; }
 void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
+bool MenuHandlerSet() { return Table().menu != nullptr; }
+
+bool WindowHandlerSet(int window) {
+    for (const auto& [number, handler] : Table().windows) {
+        if (number == window) return handler != nullptr;
+    }
+    return false;
+}
+
+std::vector<int> RoutedWindows() {
+    std::vector<int> windows;
+    for (const auto& route : Table().windows) windows.push_back(route.first);
+    return windows;
+}
 
 void RunLoopPass() {
     Event = ui::WindowEvent();
@@ -87,6 +102,7 @@ void RunLoopPass() {
     Runtime.LastEvent = Event;
     RouteByWindow();
     RouteByEvent();
+    ReportFinishedPlaylistSave();
     if (SomethingPlays()) PlaybackTick();
     PauseAfterPass();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The main loop: one event per pass, routed by window and by kind, then the playback update
 // while something plays, then a 10 ms sleep. There is no other clock.
 
@@ -32,3 +33,8 @@ void SetTrayHandler(EventHandler handler);
 // Whether tray events reach a handler (the way back from the tray).
 bool TrayHandlerSet();
 void SetMenuHandler(EventHandler handler);
+// Whether a window's events, or menu events, reach a handler (the wiring check asks).
+bool WindowHandlerSet(int window);
+bool MenuHandlerSet();
+// The window numbers the loop routes, in routing order.
+std::vector<int> RoutedWindows();

@@ -7,9 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/saveset.h"
+#include "platform/ui/FileRequesters.h"
 #include "playlist/PlaylistModel.h"
+#include "skin/Resources.h"
+
+int RecurseFlag = 0;
 
 namespace {
+
+constexpr char kFolderTitle[] = "Open Folder";
+constexpr char kRecurseText[] = "Recurse subdirectories";
+constexpr char kLastFolderSetting[] = "BFF_Path";
+constexpr int kProgramIconGroup = 0;
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -110,4 +120,32 @@ void WalkFolder(const std::string& path, int recurse,
 
 void ScanFolder(const std::string& path, int recurse) {
     WalkFolder(path, recurse, AddFileToPlaylist);
+}
+
+std::string BrowseForFolder(int /*flags*/, const std::string& /*title*/, const std::string& initial) {
+    ui::FolderRequest request;
+    request.title = kFolderTitle;
+    request.initialFolder = initial;
+    request.checkBoxText = kRecurseText;
+    request.icon = skin::ProgramIcon(kProgramIconGroup);
+    const ui::FolderChoice choice = ui::FolderRequester(request);
+    RecurseFlag = choice.checked ? 1 : 0;
+    std::string path = choice.folder;
+    struct stat info {};
+    if (!path.empty() && path.back() != '/' && ::stat(path.c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode)) {
+        path += '/';
+    }
+    return std::to_string(RecurseFlag) + path;
+}
+
+void AddFolderDialog() {
+    RecurseFlag = 0;
+    const std::string result = BrowseForFolder(0, "", ReadSetting(kLastFolderSetting, ""));
+    // The digit and at least one character of a folder ("/" is a folder too).
+    if (result.size() < 2) return;
+    const int recurse = result[0] - '0';
+    const std::string path = result.substr(1);
+    WriteSetting(kLastFolderSetting, path);
+    ScanFolder(path, recurse);
 }

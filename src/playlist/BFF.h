@@ -8,11 +8,26 @@
 // before the entries that follow it. A folder already being walked (reached again through a
 // symbolic link) is not entered again, so a link loop ends.
 //
-// Threads: GUI thread (ScanFolder); WalkFolder itself shares no state. Errors: none; an
-// unreadable folder is skipped silently.
+// The folder is chosen in Qt's folder requester with a "Recurse subdirectories" check box; the
+// scan is recursive exactly when the box is ticked as the requester closes, whether it was
+// ticked with the pointer or the keyboard.
+//
+// Threads: GUI thread (AddFolderDialog, ScanFolder); WalkFolder itself shares no state.
+// Errors: none; an unreadable folder is skipped silently.
 #include <functional>
 #include <string>
 #include <string_view>
+
+// Whether the folder requester's check box was ticked (0 or 1); 0 at the start of each
+// AddFolderDialog.
+extern int RecurseFlag;
+
+// Command 3: asks for a folder (preselecting the one chosen last time, stored as "BFF_Path"),
+// stores the choice and scans it. Cancelling changes nothing.
+void AddFolderDialog();
+// The folder requester's answer: the decimal RecurseFlag followed by the chosen folder with a
+// trailing "/"; only the digit when cancelled.
+std::string BrowseForFolder(int flags, const std::string& title, const std::string& initial);
 
 // Adds the media files of `path`, and of its subfolders when `recurse` is 1.
 void ScanFolder(const std::string& path, int recurse);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr std::string_view kGroup = "playlist";
 constexpr size_t kWriteChunkBytes = 64 * 1024;
+constexpr char kTempFilePattern[] = ".vesk-save.XXXXXX";
+// As many links as the system itself follows before giving up.
+constexpr int kMaxLinkHops = 40;
 
 // A temporary file that is removed unless it was renamed into place.
 class TempFile {
@@ -28,8 +32,8 @@ public:
     explicit TempFile(const std::string& target) {
         const size_t slash = target.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        path_ = folder + "." + base + ".XXXXXX";
+        // Short, so that a target name of any allowed length still leaves room for it.
+        path_ = folder + kTempFilePattern;
         fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
         if (fd_ < 0) path_.clear();
     }
@@ -84,14 +88,31 @@ mode_t CurrentUmask() {
 }
 
 // A symbolic link is written through, as a plain write to it would be.
-std::string ResolveTarget(const std::string& file) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(file.c_str(), nullptr),
-                                                         &std::free);
-        if (real) return real.get();
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a save must replace: links are followed, dangling ones too, so that saving over a
+// link writes its target instead of replacing the link. Nullopt for a link loop.
+std::optional<std::string> ResolveTarget(const std::string& file) {
+    std::string current = file;
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) return current;
+        target.resize(static_cast<size_t>(length));
+        current = target.front() == '/' ? target : FolderOf(current) + target;
     }
-    return file;
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -199,18 +220,25 @@ PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& 
                                const std::string& appFolder, std::stop_token stop) {
     PlsSaveResult result;
     if (file.empty()) return result;
-    const std::string target = ResolveTarget(file);
+    const auto failed = [&result](int error) {
+        result.reason = ErrorText(error);
+        return result;
+    };
+    const std::optional<std::string> resolved = ResolveTarget(file);
+    if (!resolved) return failed(ELOOP);
+    const std::string& target = *resolved;
     mode_t mode = 0666 & ~CurrentUmask();
     std::string existing;
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return failed(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         // A file nobody may write stays as it is, even for a user whom the system would let.
-        if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 ||
-            ::access(target.c_str(), W_OK) != 0) {
-            return result;
+        if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+            return failed(EACCES);
         }
+        errno = 0;
         std::optional<std::string> bytes = ReadWholeFile(target);
-        if (!bytes) return result;  // its other lines would be lost
+        if (!bytes) return failed(errno != 0 ? errno : EIO);  // its other lines would be lost
         existing = std::move(*bytes);
         mode = info.st_mode & 07777;
     }
@@ -220,18 +248,18 @@ PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& 
     const std::string text = ini.Serialize();
 
     TempFile temp(target);
-    if (!temp.Ok()) return result;
+    if (!temp.Ok()) return failed(errno);
     if (!WriteAll(temp.Fd(), text, stop) || ::fchmod(temp.Fd(), mode) != 0 ||
         ::fsync(temp.Fd()) != 0) {
-        result.outcome = stop.stop_requested() ? PlsSaveResult::Outcome::Abandoned
-                                               : PlsSaveResult::Outcome::Failed;
+        if (!stop.stop_requested()) return failed(errno);
+        result.outcome = PlsSaveResult::Outcome::Abandoned;
         return result;
     }
     if (stop.stop_requested()) {
         result.outcome = PlsSaveResult::Outcome::Abandoned;
         return result;
     }
-    result.outcome = temp.CommitAs(target) ? PlsSaveResult::Outcome::Written
-                                           : PlsSaveResult::Outcome::Failed;
+    if (!temp.CommitAs(target)) return failed(errno);
+    result.outcome = PlsSaveResult::Outcome::Written;
     return result;
 }

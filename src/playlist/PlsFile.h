@@ -30,6 +30,7 @@ struct PlsSaveResult {
     Outcome outcome = Outcome::Failed;
     int written = 0;                        // entries written (numberofentries)
     std::vector<std::string> skippedPaths;  // paths with CR or LF: a line cannot hold them
+    std::string reason;                     // Failed: what the system said, for the user
 };
 
 // The paths of a PLS file's group "playlist": "file1" .. "file<n>" with n the value of
@@ -41,6 +42,7 @@ std::vector<std::string> ReadPlsFileList(const std::string& path);
 // "title<n>", "length<n>" for n = 1, 2, ... A path beginning with "./" or ".\" is written as
 // `appFolder` (with its trailing "/") followed by the rest of the path. CR and LF inside a
 // title or length become spaces. The writer checks `stop` and abandons the save when asked.
+// A symbolic link is written through to its target, also when the target does not exist yet.
 PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& entries,
                                const std::string& appFolder, std::stop_token stop = {});
 

@@ -1,5 +1,6 @@
 #include "playlist/Threads.h"
 
+#include <QCoreApplication>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,6 +28,14 @@ struct SaveThreadState {
 SaveThreadState& SaveThread() {
     static SaveThreadState state;
     return state;
+}
+
+// An idle loop waits for the window system: an empty call queued to the GUI thread ends that
+// wait, so the outcome is told at once.
+void WakeGuiThread() {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace
@@ -60,8 +69,11 @@ void StartPlaylistSave(const std::string& file) {
         PlsSaveResult result = WritePlsPlaylist(file, snapshot, appFolder, stop);
         if (result.outcome == PlsSaveResult::Outcome::Abandoned) return;
         SaveThreadState& done = SaveThread();
-        std::lock_guard lock(done.mutex);
-        done.finished = std::move(result);
+        {
+            std::lock_guard lock(done.mutex);
+            done.finished = std::move(result);
+        }
+        WakeGuiThread();
     });
 }
 

@@ -6,7 +6,8 @@
 // writes nothing; the shut-down abandons a running save the same way.
 //
 // Threads: the functions below are called on the GUI thread. Errors: a failed write changes
-// nothing and is not reported to the user; its outcome is kept for TakeFinishedPlaylistSave.
+// nothing; its outcome is kept for TakeFinishedPlaylistSave, and the GUI thread is woken to
+// take it.
 #include <optional>
 #include <string>
 

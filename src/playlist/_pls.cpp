@@ -386,3 +386,5 @@ void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook) { popupMenuHook = std:
 void ShowPlaylistPopupMenu(QPoint screenPosition) {
     if (popupMenuHook) popupMenuHook(screenPosition);
 }
+
+bool PlaylistPopupMenuHookSet() { return static_cast<bool>(popupMenuHook); }

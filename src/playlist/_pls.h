@@ -107,3 +107,4 @@ std::vector<std::string> DialogFiltersOf(const std::string& openFilter);
 using PlaylistPopupMenuHook = std::function<void(QPoint screenPosition)>;
 void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook);
 void ShowPlaylistPopupMenu(QPoint screenPosition);
+bool PlaylistPopupMenuHookSet();

@@ -187,6 +187,50 @@ TEST_F(PlsFileTest, ModeKeptAndSymlinkWrittenThrough) {
     EXPECT_EQ(ReadPlsFileList(File("real.pls")).size(), 3u);
 }
 
+TEST_F(PlsFileTest, DanglingSymlinksAreWrittenThroughToTheirTarget) {
+    ASSERT_EQ(mkdir(File("sub").c_str(), 0755), 0);
+    // Relative to the link's own folder, through a second link.
+    ASSERT_EQ(symlink("sub/new.pls", File("hop.pls").c_str()), 0);
+    ASSERT_EQ(symlink("hop.pls", File("link.pls").c_str()), 0);
+    ASSERT_EQ(WritePlsPlaylist(File("link.pls"), ThreeEntries(), kAppFolder).outcome,
+              PlsSaveResult::Outcome::Written);
+    struct stat info {};
+    ASSERT_EQ(lstat(File("link.pls").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadPlsFileList(File("sub/new.pls")).size(), 3u);
+
+    ASSERT_EQ(symlink("loop-b.pls", File("loop-a.pls").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.pls", File("loop-b.pls").c_str()), 0);
+    const PlsSaveResult loop = WritePlsPlaylist(File("loop-a.pls"), ThreeEntries(), kAppFolder);
+    EXPECT_EQ(loop.outcome, PlsSaveResult::Outcome::Failed);
+    EXPECT_FALSE(loop.reason.empty());
+}
+
+TEST_F(PlsFileTest, NamesOfAnyAllowedLengthAreWritten) {
+    for (size_t length : {248u, 251u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".pls";
+        const PlsSaveResult result = WritePlsPlaylist(File(name), ThreeEntries(), kAppFolder);
+        EXPECT_EQ(result.outcome, PlsSaveResult::Outcome::Written) << length << " " << result.reason;
+        EXPECT_EQ(ReadPlsFileList(File(name)).size(), 3u) << length;
+    }
+}
+
+TEST_F(PlsFileTest, FailuresCarryTheSystemsReason) {
+    ASSERT_EQ(mkdir(File("folder.pls").c_str(), 0755), 0);
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {File("missing/x.pls"), "No such file or directory"},
+        {File("folder.pls"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const PlsSaveResult result = WritePlsPlaylist(c.file, ThreeEntries(), kAppFolder);
+        EXPECT_EQ(result.outcome, PlsSaveResult::Outcome::Failed) << c.file;
+        EXPECT_EQ(result.reason, c.reason) << c.file;
+    }
+}
+
 TEST(ParsePlsInteger, DecimalPrefixSaturated) {
     struct Case {
         const char* text;

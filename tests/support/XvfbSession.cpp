@@ -13,6 +13,7 @@ namespace testsupport {
 namespace {
 
 constexpr std::chrono::seconds kServerStartTimeout{10};
+constexpr int kKeyGapMs = 150;
 
 }  // namespace
 
@@ -97,6 +98,24 @@ std::optional<WindowGeometry> XvfbSession::Geometry(const std::string& windowId)
 void XvfbSession::ClickInWindow(const std::string& windowId, int x, int y) const {
     RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", "--window", windowId,
                    std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void XvfbSession::ClickAt(int x, int y, int button) const {
+    RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                   "click", std::to_string(button)});
+}
+
+void XvfbSession::PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const {
+    RunAndCapture({"/usr/bin/xdotool", "windowfocus", "--sync", windowId});
+    PressKeys(keys);
+}
+
+void XvfbSession::PressKeys(const std::vector<std::string>& keys) const {
+    for (const std::string& key : keys) {
+        RunAndCapture({"/usr/bin/xdotool", "key", key});
+        // A key at a time, as a person types: each is handled before the next arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kKeyGapMs));
+    }
 }
 
 bool XvfbSession::Screenshot(const std::string& pngPath) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -30,6 +31,13 @@ public:
     std::optional<WindowGeometry> Geometry(const std::string& windowId) const;
     // Left click at a position inside a window (window coordinates).
     void ClickInWindow(const std::string& windowId, int x, int y) const;
+    // Moves the pointer to a screen position and clicks `button` there (1 left, 3 right).
+    void ClickAt(int x, int y, int button) const;
+    // Gives a window the keyboard focus, then presses each key (xdotool's names: "space",
+    // "Delete", "Return", "Down") in turn.
+    void PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const;
+    // Presses keys wherever the keyboard focus is (an open menu or dialog holds it).
+    void PressKeys(const std::vector<std::string>& keys) const;
     // Screenshot of the whole screen as PNG.
     bool Screenshot(const std::string& pngPath) const;
 

@@ -46,4 +46,6 @@ int MessageRequester(const std::string& title, const std::string& text, BoxIcon 
 
 void SetMessageBoxSeam(MessageBoxSeam seam) { Seam() = std::move(seam); }
 
+bool MessageBoxSeamInstalled() { return static_cast<bool>(Seam()); }
+
 }  // namespace ui

@@ -25,5 +25,6 @@ int MessageRequester(const std::string& title, const std::string& text, BoxIcon 
 using MessageBoxSeam = std::function<int(const MessageBoxRecord&)>;
 // Installs a seam (an empty function removes it).
 void SetMessageBoxSeam(MessageBoxSeam seam);
+bool MessageBoxSeamInstalled();
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #include "Shortcuts.h"
 
-#include <QKeySequence>
+#include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
@@ -8,6 +8,19 @@
 #include "Windows.h"
 
 namespace ui {
+namespace {
+
+struct Added {
+    ShortcutRecord record;
+    QPointer<QShortcut> shortcut;  // gone with its window
+};
+
+std::vector<Added>& AddedShortcuts() {
+    static std::vector<Added> added;
+    return added;
+}
+
+}  // namespace
 
 void AddKeyboardShortcut(int windowNumber, const QKeySequence& keys, int menuId) {
     QWidget* window = WindowByNumber(windowNumber);
@@ -21,6 +34,16 @@ void AddKeyboardShortcut(int windowNumber, const QKeySequence& keys, int menuId)
         record.menuId = menuId;
         PostEvent(std::move(record));
     });
+    std::erase_if(AddedShortcuts(), [](const Added& added) { return added.shortcut.isNull(); });
+    AddedShortcuts().push_back({{windowNumber, keys, menuId}, shortcut});
+}
+
+std::vector<ShortcutRecord> KeyboardShortcuts() {
+    std::vector<ShortcutRecord> records;
+    for (const Added& added : AddedShortcuts()) {
+        if (!added.shortcut.isNull()) records.push_back(added.record);
+    }
+    return records;
 }
 
 }  // namespace ui

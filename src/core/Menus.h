@@ -1,0 +1,42 @@
+#pragma once
+// The two popup menus (the playlist menu and the tray menu) with their icons and colours,
+// built once at start-up, and the identifiers of every menu command and keyboard shortcut.
+//
+// Threads: GUI thread only. Errors: none; an icon that cannot be written or read leaves its
+// item without one.
+#include <string>
+
+// One number space for menu items and keyboard shortcuts.
+enum MenuCommand : int {
+    CommandAddFiles = 1,
+    CommandDeleteFile = 2,
+    CommandAddFolder = 3,
+    CommandClearPlaylist = 4,
+    CommandSavePlaylist = 5,
+    CommandOpenPlaylist = 6,
+    CommandAbout = 8,
+    CommandPlayPause = 9,
+    CommandRestart = 10,
+    CommandStop = 11,
+    CommandPrevious = 12,
+    CommandNext = 13,
+    CommandRandom = 14,
+    CommandExit = 15,
+    CommandFullScreen = 16,       // Alt+Enter
+    CommandLeaveFullScreen = 17,  // Esc
+    CommandPlaySelected = 18,     // Enter in the playlist window
+    CommandSpacePlayPause = 19,   // Space
+};
+
+enum PopupMenuNumber : int {
+    PlaylistMenu = 0,
+    TrayMenu = 7,
+};
+
+// Start-up step 17: writes the icons, builds both menus, sets their colours and lets a
+// right-click on the playlist open the playlist menu.
+void BuildMenus();
+
+// Appends item (id, text) to the menu being built with the icon "_" + iconName + ".ico"
+// from TempFolder, which is deleted again once the item has taken it.
+void AddMenuItemWithIcon(int menu, int id, const std::string& text, const std::string& iconName);

@@ -1,0 +1,90 @@
+#include "__menuWndProc.h"
+
+#include <array>
+#include <utility>
+
+#include "Bye.h"
+#include "Hello.h"
+#include "Menus.h"
+#include "RuntimeVars.h"
+#include "_main.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Windows.h"
+#include "playback/PlaybackSubs.h"
+#include "playlist/BFF.h"
+#include "playlist/PlaylistDialogs.h"
+#include "playlist/_pls.h"
+
+namespace {
+
+void ShowPlayButton(int shown) {
+    for (int gadget : {GadgetPlay, GadgetPlaying, GadgetPaused}) ui::HideGadget(gadget, gadget != shown);
+}
+
+// Alt+Enter and Esc switch full screen while a video plays; the video window answers them
+// once it exists.
+void FullScreenKey() {}
+
+using Command = void (*)();
+
+constexpr std::array<std::pair<int, Command>, 18> kCommands = {{
+    {CommandAddFiles, AddFilesDialog},
+    {CommandDeleteFile, DeleteSelectedEntry},
+    {CommandAddFolder, AddFolderDialog},
+    {CommandClearPlaylist, ClearPlaylist},
+    {CommandSavePlaylist, StartPlaylistSaveThread},
+    {CommandOpenPlaylist, OpenPlaylistDialog},
+    {CommandPlaySelected, PlaySelectedEntry},
+    {CommandAbout, ShowAllWindows},
+    {CommandPlayPause, PlayPauseCommand},
+    {CommandRestart, RestartTrack},
+    {CommandStop, StopPlayback},
+    {CommandPrevious, PlayPreviousEntry},
+    {CommandNext, PlayNextEntry},
+    {CommandRandom, PlayRandom},
+    {CommandExit, RequestExitKeepingPlayback},
+    {CommandFullScreen, FullScreenKey},
+    {CommandLeaveFullScreen, FullScreenKey},
+    {CommandSpacePlayPause, PlayPauseCommand},
+}};
+
+Command CommandFor(int id) {
+    for (const auto& [commandId, command] : kCommands) {
+        if (commandId == id) return command;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayPauseCommand() {
+    switch (Runtime.PlayState) {
+        case StatePlaying:
+            TogglePause();
+            if (Runtime.PlayState == StatePaused) ShowPlayButton(GadgetPaused);
+            break;
+        case StatePaused:
+            TogglePause();
+            if (Runtime.PlayState == StatePlaying) ShowPlayButton(GadgetPlaying);
+            break;
+        default: PlayCurrentEntry(); break;
+    }
+}
+
+void PlayRandom() {
+    const int shuffle = std::exchange(Runtime.Shuffle, 1);
+    PlayNextEntry();
+    Runtime.Shuffle = shuffle;
+}
+
+void RestartTrack() {
+    StopPlayback();
+    PlayCurrentEntry();
+}
+
+bool MenuCommandHandled(int id) { return CommandFor(id) != nullptr; }
+
+void MenuHandler() {
+    if (Event != ui::EventMenu) return;
+    if (const Command command = CommandFor(ui::EventMenuId())) command();
+}

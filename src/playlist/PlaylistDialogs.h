@@ -1,0 +1,22 @@
+#pragma once
+// The playlist file commands with their requesters: saving (the requester and the replace
+// question do not block the player; the file is written on the save thread) and opening.
+//
+// Threads: GUI thread only. Errors: a failed save, or entries a save had to leave out, are
+// told to the user in a message box once the save thread has finished.
+#include <string>
+
+#include "playlist/PlsFile.h"
+
+// Command 5: asks for a file (closing a save requester still open, whose save then writes
+// nothing), asks before replacing an existing file, then saves on the save thread.
+void StartPlaylistSaveThread();
+// Command 6: asks for a PLS or M3U file, asks whether to clear the playlist, then replaces the
+// playlist with the file's entries and plays the first one.
+void OpenPlaylistDialog();
+// Tells the user what went wrong with a save that has finished since the last call; nothing
+// when none has or it went well. The loop calls it every pass.
+void ReportFinishedPlaylistSave();
+
+// What the user is told about a finished save of `file`; "" when there is nothing to tell.
+std::string SaveOutcomeText(const std::string& file, const PlsSaveResult& result);

@@ -1,0 +1,305 @@
+// The playlist's file commands from the real start-up's menu: saving (requester, replace
+// question, save thread, what the user is told), opening PLS and M3U files, adding folders.
+// Requesters are answered by seams, the folder requester is worked by a driver while open.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "PlayerTestSupport.h"
+#include "core/Menus.h"
+#include "core/RuntimeLoop.h"
+#include "core/saveset.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/FileRequesters.h"
+#include "platform/ui/PopupMenus.h"
+#include "playlist/BFF.h"
+#include "playlist/PlaylistModel.h"
+#include "playlist/Threads.h"
+
+namespace {
+
+using testsupport::PathExists;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+void Choose(PlayerFixture& player, int id) {
+    for (QAction* item : ui::PopupMenuByNumber(PlaylistMenu)->actions()) {
+        if (!item->isSeparator() && item->property("vesk.menuId").toInt() == id) item->trigger();
+    }
+    player.Pump();
+}
+
+// Runs loop passes until the save thread's outcome has been told.
+void FinishSave(PlayerFixture& player) {
+    WaitForPlaylistSave();
+    player.Pump();
+}
+
+std::string PlsWithEntries(int count) {
+    std::string text = "; kept\r\n[playlist]\r\nnumberofentries = " + std::to_string(count) + "\r\n";
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "file" + n + " = /old/" + n + ".mp3\r\ntitle" + n + " = Old " + n + "\r\nlength" + n +
+                " = 0:00:0" + std::to_string(i % 10) + "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> ThreeTracks() {
+    return {AudioFixture("tone.ogg"), AudioFixture("song.mod"), AudioFixture("tone.aiff")};
+}
+
+// Restores the real requesters when a test ends.
+struct Seams {
+    explicit Seams(ui::FileRequesterSeam seam) { ui::SetFileRequesterSeam(std::move(seam)); }
+    ~Seams() {
+        ui::CloseNonModalRequesters();
+        ui::SetFileRequesterSeam({});
+        ui::SetFolderRequesterDriver({});
+    }
+};
+
+TEST(SavePlaylist, AsksBeforeReplacingAndKeepsTheOldFilesOtherLines) {
+    testsupport::TempHome home;
+    const std::string file = home.Path("mine.pls");
+    WriteFile(file, PlsWithEntries(10));
+    std::vector<ui::FileRequest> requests;
+    Seams seams({{}, [&](const ui::FileRequest& request, const ui::SaveAnswer& answer) {
+                     requests.push_back(request);
+                     answer(file);
+                 }});
+    PlayerFixture player(ThreeTracks(), ui::AnswerYes);
+    Choose(player, CommandSavePlaylist);
+    FinishSave(player);
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Save Playlist");
+    EXPECT_EQ(requests[0].fileName, "Vesk.pls");
+    EXPECT_EQ(requests[0].filters, std::vector<std::string>{"PlayList (*.pls)"});
+    ASSERT_EQ(player.boxes.size(), 1u);
+    EXPECT_EQ(player.boxes[0].title, "Vesk");
+    EXPECT_EQ(player.boxes[0].text, "File \"mine.pls\" already exist.\r\nReplace this file?");
+    EXPECT_EQ(player.boxes[0].icon, ui::BoxIcon::Question);
+
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.rfind("; kept\r\n[playlist]\r\nnumberofentries = 3\r\nfile1 = " +
+                              AudioFixture("tone.ogg") + "\r\n",
+                          0),
+              0u)
+        << saved;
+    EXPECT_NE(saved.find("file10 = /old/10.mp3\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find("/old/1.mp3"), std::string::npos);
+}
+
+TEST(SavePlaylist, AnsweringNoOrCancellingWritesNothing) {
+    testsupport::TempHome home;
+    const std::string file = home.Path("mine.pls");
+    WriteFile(file, PlsWithEntries(2));
+    std::string answerWith;
+    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(answerWith); }});
+    PlayerFixture player(ThreeTracks(), ui::AnswerNo);
+    for (const std::string& chosen : {file, std::string()}) {
+        answerWith = chosen;
+        Choose(player, CommandSavePlaylist);
+        FinishSave(player);
+    }
+    EXPECT_EQ(ReadFile(file), PlsWithEntries(2));
+    EXPECT_EQ(player.boxes.size(), 1u);  // only the question, once
+}
+
+TEST(SavePlaylist, ASecondSaveAbandonsTheFirstWhichWritesNothing) {
+    testsupport::TempHome home;
+    std::vector<ui::SaveAnswer> open;
+    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { open.push_back(answer); }});
+    PlayerFixture player(ThreeTracks());
+    Choose(player, CommandSavePlaylist);
+    Choose(player, CommandSavePlaylist);
+    ASSERT_EQ(open.size(), 2u);
+    open[0](home.Path("first.pls"));
+    open[1](home.Path("second.pls"));
+    FinishSave(player);
+    EXPECT_FALSE(PathExists(home.Path("first.pls")));
+    EXPECT_NE(ReadFile(home.Path("second.pls")).find("numberofentries = 3"), std::string::npos);
+    EXPECT_TRUE(player.boxes.empty());
+}
+
+QFileDialog* OpenSaveDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+TEST(SavePlaylist, TheRealRequesterLeavesThePlayerRunningAndASecondSaveClosesIt) {
+    testsupport::TempHome home;
+    PlayerFixture player({AudioFixture("tone.ogg")});
+    Choose(player, CommandSavePlaylist);
+    QPointer<QFileDialog> first = OpenSaveDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), "Save Playlist");
+    EXPECT_EQ(first->acceptMode(), QFileDialog::AcceptSave);
+
+    // Passes go on while it is open: the track keeps playing and new files arrive.
+    const int passesBefore = Playlist.Count();
+    ui::EventRecord drop;
+    drop.code = ui::EventDropFiles;
+    drop.window = WindowMain;
+    drop.droppedNames = {AudioFixture("song.mod")};
+    ui::PostEvent(drop);
+    player.Pump();
+    EXPECT_EQ(Playlist.Count(), passesBefore + 1);
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+
+    Choose(player, CommandSavePlaylist);
+    QTest::qWait(1);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    QFileDialog* second = OpenSaveDialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    second->reject();
+    player.Pump();
+}
+
+TEST(SavePlaylist, AFailedWriteIsToldWithTheFileNameAndTheReason) {
+    testsupport::TempHome home;
+    const std::string file = home.Path("no-such-folder/list.pls");
+    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }});
+    PlayerFixture player({AudioFixture("tone.ogg")});
+    Choose(player, CommandSavePlaylist);
+    FinishSave(player);
+    ASSERT_EQ(player.boxes.size(), 1u);
+    EXPECT_EQ(player.boxes[0].title, "Vesk: Application error");
+    EXPECT_EQ(player.boxes[0].text,
+              "The playlist could not be saved to \"list.pls\": No such file or directory.");
+}
+
+TEST(SavePlaylist, EntriesLeftOutAreCounted) {
+    testsupport::TempHome home;
+    const std::string broken = home.Path("two\nlines.ogg");
+    WriteFile(broken, ReadFile(AudioFixture("tone.ogg")));
+    const std::string file = home.Path("list.pls");
+    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }});
+    PlayerFixture player({AudioFixture("tone.ogg"), broken});
+    ASSERT_EQ(Playlist.Count(), 2);
+    Choose(player, CommandSavePlaylist);
+    FinishSave(player);
+    ASSERT_EQ(player.boxes.size(), 1u);
+    EXPECT_EQ(player.boxes[0].text,
+              "The playlist was saved to \"list.pls\" without 1 entry: a playlist line cannot "
+              "hold a path with a line break.");
+    EXPECT_NE(ReadFile(file).find("numberofentries = 1"), std::string::npos);
+}
+
+struct OpenCase {
+    const char* name;
+    std::string text;
+    int answer;
+    int entries;  // -1: the command ignores the file
+};
+
+TEST(OpenPlaylist, ReadsPlsAndM3uByTheirExactExtensionAndPlaysTheFirst) {
+    const std::string tone = AudioFixture("tone.ogg");
+    const std::string mod = AudioFixture("song.mod");
+    const OpenCase cases[] = {
+        {"list.pls", "[PlayList]\nNumberOfEntries=2\nFile1=" + mod + "\nFile2=" + tone + "\n",
+         ui::AnswerYes, 2},
+        {"list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n" + mod + "\r\n/nowhere.ogg\r\n", ui::AnswerNo, 1},
+        {"LIST.M3U", mod + "\n", ui::AnswerYes, -1},
+        {"list.txt", mod + "\n", ui::AnswerYes, -1},
+    };
+    for (const OpenCase& c : cases) {
+        testsupport::TempHome home;
+        const std::string file = home.Path(c.name);
+        WriteFile(file, c.text);
+        std::vector<ui::FileRequest> requests;
+        Seams seams({[&](const ui::FileRequest& request) {
+                         requests.push_back(request);
+                         return file;
+                     },
+                     {}});
+        PlayerFixture player(ThreeTracks(), c.answer);
+        player.boxes.clear();
+        Choose(player, CommandOpenPlaylist);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].title, "Load Playlist");
+        EXPECT_EQ(requests[0].fileName, "Vesk.pls");
+        EXPECT_EQ(requests[0].filters,
+                  (std::vector<std::string>{"PLS playlists (*.pls)", "M3U playlists (*.m3u)",
+                                            "All playlists (*.pls *.m3u)"}));
+        EXPECT_EQ(requests[0].selectedFilter, 0);
+        if (c.entries < 0) {
+            EXPECT_TRUE(player.boxes.empty()) << c.name;
+            EXPECT_EQ(Playlist.Count(), 3) << c.name;
+            continue;
+        }
+        ASSERT_EQ(player.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(player.boxes[0].text, "Do you really want to clear playlist?");
+        // Yes or No, the file's entries replace the list.
+        ASSERT_EQ(Playlist.Count(), c.entries) << c.name;
+        ASSERT_TRUE(Playlist.Select(0));
+        EXPECT_EQ(Playlist.Current()->Path, mod) << c.name;
+        EXPECT_EQ(Runtime.CurrentIndex, 0);
+        EXPECT_EQ(Runtime.PlayState, StatePlaying) << c.name;
+    }
+}
+
+enum class Tick { None, Pointer, Keyboard };
+
+TEST(AddFolder, TheBoxDecidesRecursionHoweverItWasTicked) {
+    for (Tick tick : {Tick::None, Tick::Pointer, Tick::Keyboard}) {
+        testsupport::TempHome home;
+        const std::string music = home.Path("music");
+        ::mkdir(music.c_str(), 0700);
+        ::mkdir((music + "/sub").c_str(), 0700);
+        WriteFile(music + "/a.ogg", ReadFile(AudioFixture("tone.ogg")));
+        WriteFile(music + "/b.txt", "not media");
+        WriteFile(music + "/sub/c.mod", ReadFile(AudioFixture("song.mod")));
+        PlayerFixture player;
+        std::string title;
+        bool iconShown = false;
+        ui::SetFolderRequesterDriver([&](QFileDialog& dialog, QCheckBox& box) {
+            title = dialog.windowTitle().toStdString();
+            iconShown = !dialog.windowIcon().isNull();
+            EXPECT_EQ(box.text(), "Recurse subdirectories");
+            EXPECT_FALSE(box.isChecked());
+            // On the box itself: the row is wider than the box and its text.
+            if (tick == Tick::Pointer) QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
+            if (tick == Tick::Keyboard) QTest::keyClick(&box, Qt::Key_Space);
+            dialog.setDirectory(QString::fromStdString(music));
+            static_cast<QDialog&>(dialog).accept();  // as the requester's own button does
+        });
+        Seams seams({});
+        Choose(player, CommandAddFolder);
+        EXPECT_EQ(title, "Open Folder");
+        EXPECT_TRUE(iconShown);
+        EXPECT_EQ(Playlist.Count(), tick == Tick::None ? 1 : 2) << static_cast<int>(tick);
+        EXPECT_EQ(ReadSetting("BFF_Path", ""), music + "/");
+    }
+}
+
+TEST(AddFolder, PreselectsTheLastFolderAndCancellingChangesNothing) {
+    testsupport::TempHome home;
+    const std::string music = home.Path("music");
+    ::mkdir(music.c_str(), 0700);
+    WriteFile(music + "/a.ogg", ReadFile(AudioFixture("tone.ogg")));
+    PlayerFixture player;
+    WriteSetting("BFF_Path", music + "/");
+    std::string shownFolder;
+    ui::SetFolderRequesterDriver([&](QFileDialog& dialog, QCheckBox&) {
+        shownFolder = dialog.directory().absolutePath().toStdString();
+        dialog.reject();
+    });
+    Seams seams({});
+    Choose(player, CommandAddFolder);
+    EXPECT_EQ(shownFolder, music);
+    EXPECT_EQ(Playlist.Count(), 0);
+    EXPECT_EQ(ReadSetting("BFF_Path", ""), music + "/");
+    EXPECT_EQ(RecurseFlag, 0);
+}
+
+}  // namespace

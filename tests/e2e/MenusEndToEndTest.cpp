@@ -1,0 +1,148 @@
+// The menus, the tray and the keyboard commands of the real player under Xvfb, with a real
+// XEmbed tray (trayer) and a real pointer and keyboard (xdotool); sound goes through SDL's disk
+// driver, so what is heard tells what the player did.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/ChildProcess.h"
+#include "support/TempHome.h"
+#include "support/XvfbSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::WaitUntil;
+
+const std::string kPlayer = std::string(VESK_BIN_DIR) + "/vesk";
+const std::string kTone = std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg";
+constexpr char kTrayer[] = "/usr/bin/trayer";
+
+// Rows of the playlist's list, in window coordinates: the list starts at (3, 14).
+constexpr int kRowX = 40;
+constexpr int kFirstRowY = 20;
+// About 0.2 s of 16-bit stereo at 44100 Hz.
+constexpr size_t kTailBytes = 44100 * 4 / 5;
+// The tray stands at the screen's top-left corner; its one icon in the middle of it.
+constexpr int kTrayHeightPx = 24;
+
+class MenusEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
+        output = home.Path("heard.raw");
+    }
+
+    void StartTray() {
+        ASSERT_TRUE(testsupport::PathExists(kTrayer)) << "trayer is not installed";
+        tray = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kTrayer, "--edge", "top", "--align", "left", "--widthtype",
+                                     "pixel", "--width", "48", "--heighttype", "pixel", "--height",
+                                     std::to_string(kTrayHeightPx), "--SetDockType", "false"},
+            std::map<std::string, std::string>{}, home.Path("trayer.log"));
+        ASSERT_TRUE(display.FindWindow("panel", 10000)) << testsupport::ReadFile(home.Path("trayer.log"));
+    }
+
+    void StartPlayer(const std::vector<std::string>& files) {
+        std::vector<std::string> argv{kPlayer};
+        argv.insert(argv.end(), files.begin(), files.end());
+        player = std::make_unique<ChildProcess>(
+            argv,
+            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"},
+                                               {"SDL_AUDIODRIVER", "disk"},
+                                               {"SDL_DISKAUDIOFILE", output},
+                                               {"VESK_ANIMATION_SCALE", "0.1"}},
+            home.Path("player.log"));
+        mainWindow = display.FindWindow("Vesk", 20000).value_or("");
+        ASSERT_FALSE(mainWindow.empty()) << testsupport::ReadFile(home.Path("player.log"));
+        ASSERT_TRUE(WaitUntil([&] { return SoundAfter(0); }, 15s)) << "nothing was heard";
+    }
+
+    size_t HeardBytes() { return testsupport::ReadFile(output).size(); }
+
+    bool SoundAfter(size_t from) {
+        const std::string heard = testsupport::ReadFile(output);
+        for (size_t i = from; i < heard.size(); ++i) {
+            if (heard[i] != 0) return true;
+        }
+        return false;
+    }
+
+    // Lets what was asked take effect, then tells whether the next bytes written hold sound.
+    bool Sounding() {
+        std::this_thread::sleep_for(400ms);
+        const size_t from = HeardBytes();
+        WaitUntil([&] { return HeardBytes() >= from + kTailBytes; }, 5s);
+        return SoundAfter(from);
+    }
+
+    void ClickRow(const std::string& window, int row) {
+        display.ClickInWindow(window, kRowX, kFirstRowY + row * rowHeightPx);
+    }
+
+    testsupport::TempHome home;
+    testsupport::XvfbSession display;
+    std::string output;
+    std::string mainWindow;
+    std::unique_ptr<ChildProcess> tray;
+    std::unique_ptr<ChildProcess> player;
+    int rowHeightPx = 13;
+};
+
+TEST_F(MenusEndToEnd, TrayMenuStopsThePlayback) {
+    StartTray();
+    StartPlayer({kTone});
+    ASSERT_TRUE(Sounding());
+    // Right-click the icon, then "Stop": the fourth item (About, Play / Pause, Restart, Stop).
+    display.ClickAt(kTrayHeightPx / 2, kTrayHeightPx / 2, 3);
+    std::this_thread::sleep_for(500ms);
+    display.PressKeys({"Down", "Down", "Down", "Down", "Return"});
+    EXPECT_FALSE(Sounding()) << "still sounding after the tray menu's Stop";
+    std::this_thread::sleep_for(200ms);
+    // "Play / Pause" from the stopped state plays again.
+    display.ClickAt(kTrayHeightPx / 2, kTrayHeightPx / 2, 3);
+    std::this_thread::sleep_for(500ms);
+    display.PressKeys({"Down", "Down", "Return"});
+    EXPECT_TRUE(Sounding()) << "Play / Pause did not play";
+}
+
+TEST_F(MenusEndToEnd, ClearFromThePlaylistMenuAfterTheQuestion) {
+    StartPlayer({kTone});
+    const std::string playlist = display.FindWindow("Vesk Playlist", 10000).value_or("");
+    ASSERT_FALSE(playlist.empty());
+    // Right-click in the list, then "Clear PlayList": Add files, Delete file, Add folder, Clear.
+    const auto where = display.Geometry(playlist);
+    ASSERT_TRUE(where);
+    display.ClickAt(where->x + kRowX, where->y + kFirstRowY, 3);
+    std::this_thread::sleep_for(500ms);
+    display.PressKeys({"Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(display.FindWindow("Vesk", 5000));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Sounding()) << "the question must come before anything is stopped";
+    display.PressKeys({"Return"});  // "Yes" is the question's default answer
+    EXPECT_FALSE(Sounding()) << "clearing must stop the playback";
+}
+
+TEST_F(MenusEndToEnd, DeleteAndEnterInThePlaylistSpaceInTheMainWindow) {
+    const std::string second = home.Path("second.ogg");
+    testsupport::WriteFile(second, testsupport::ReadFile(kTone));
+    StartPlayer({kTone, second});
+    const std::string playlist = display.FindWindow("Vesk Playlist", 10000).value_or("");
+    ASSERT_FALSE(playlist.empty());
+
+    ClickRow(playlist, 0);  // the playing entry
+    display.PressKeys(playlist, {"Delete"});
+    EXPECT_FALSE(Sounding()) << "deleting the playing entry must stop it";
+
+    ClickRow(playlist, 0);  // the second file, now the first row
+    display.PressKeys(playlist, {"Return"});
+    EXPECT_TRUE(Sounding()) << "Enter must play the selected entry";
+
+    display.PressKeys(mainWindow, {"space"});
+    EXPECT_FALSE(Sounding()) << "Space must pause";
+    display.PressKeys(mainWindow, {"space"});
+    EXPECT_TRUE(Sounding()) << "Space must resume";
+}
+
+}  // namespace
