@@ -18,7 +18,8 @@ inline constexpr char kQuestionText[] = "Do you really want to associate media f
 // "/"). Returns the exit code of the program.
 int RunTypebind(const std::string& folder);
 
-// Writes the registry entries of every record of `types`, first to last.
+// Writes the registry entries of every record of `types`, first to last, replacing each
+// store file once.
 void RegisterMediaTypes(const MediaTypeList& types, const std::string& folder);
 
 // The extensions of the list in list order, each once.

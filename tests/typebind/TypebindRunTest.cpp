@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
@@ -154,6 +157,35 @@ TEST_F(TypebindRunTest, YesWritesTheFiveEntriesForEveryExtension) {
               1 + 3 * static_cast<int>(kDistinctExtensions.size()));
     EXPECT_EQ(KeyCount(testsupport::ReadFile(registry::StoreFilePath(Root::CurrentUser))),
               static_cast<int>(kDistinctExtensions.size()));
+}
+
+// How often each file of a folder was replaced by a rename, while `run` ran.
+std::map<std::string, int> RenamesInto(const std::string& folder, const std::function<void()>& run) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    std::map<std::string, int> renames;
+    if (watch < 0) return renames;
+    if (inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO) >= 0) {
+        run();
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) ++renames[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    close(watch);
+    return renames;
+}
+
+TEST_F(TypebindRunTest, YesReplacesEachStoreFileOnce) {
+    const std::string folder = home.Path("config/vesk");
+    std::filesystem::create_directories(folder);
+    AnswerWith(ui::AnswerYes);
+    const auto renames = RenamesInto(folder, [] { RunTypebind(kFolder); });
+    EXPECT_EQ(renames, (std::map<std::string, int>{{"HKEY_CLASSES_ROOT.reg", 1},
+                                                   {"HKEY_CURRENT_USER.reg", 1}}));
 }
 
 TEST_F(TypebindRunTest, TheRepeatedAviExtensionHoldsItsFileType) {
