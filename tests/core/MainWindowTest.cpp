@@ -52,13 +52,13 @@ TEST(MainWindow, StartsWithTheControlsOfItsBuild) {
     EXPECT_TRUE(player.boxes.empty());
 }
 
-// Values below are as the controls read them back: the volume bar has 29 rows for 0..100 and
-// the balance slider 56 pixels of travel for -100..100, so 35 reads 34, 50 reads 48.
+// The volume bar has 29 rows for 0..100 and the balance slider 56 pixels of travel for
+// -100..100: values between two pixels still read back as stored.
 TEST(MainWindow, TheSweepSettlesOnTheStoredVolume) {
     const struct {
         const char* stored;
         int volume;
-    } cases[] = {{"35", 34}, {"100", 100}, {"", 48}, {"loud", 48}};
+    } cases[] = {{"35", 35}, {"100", 100}, {"", 50}, {"loud", 50}};
     for (const auto& c : cases) {
         testsupport::TempHome home;
         if (*c.stored) Store("Volume", c.stored);
@@ -76,8 +76,8 @@ TEST(MainWindow, StoredSettingsComeBackOnTheControls) {
     EXPECT_EQ(Runtime.StayOnTop, 1);
     EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
     EXPECT_FALSE(player.Shown(GadgetStayOnTopOff));
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -36);
-    EXPECT_EQ(Balance, -36);
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -35);
+    EXPECT_EQ(Balance, -35);
 }
 
 TEST(MainWindow, StayOnTopButtonsSwap) {
@@ -97,8 +97,8 @@ TEST(MainWindow, VolumeButtonsStepByTenWithinTheRange) {
         int from;
         int gadget;
         int to;
-    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 59},
-                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 38}};
+    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 60},
+                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 40}};
     testsupport::TempHome home;
     PlayerFixture player;
     for (const auto& c : cases) {
@@ -122,12 +122,12 @@ TEST(MainWindow, WheelOverTheVolumeBarAndTheBalance) {
         player.Pump();
     };
     gadgets::LevelSetValue(GadgetVolumeBar, 50);
-    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 48 + 20, louder
-    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 69);
-    EXPECT_EQ(Volume, 69);
+    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 50 + 20, louder
+    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 70);
+    EXPECT_EQ(Volume, 70);
     wheel(GadgetBalance, -120);  // one notch toward the user: to the left
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -11);
-    EXPECT_EQ(Balance, -11);
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -10);
+    EXPECT_EQ(Balance, -10);
 }
 
 TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {
