@@ -1,15 +1,19 @@
 // The main window through injected events, checked on the runtime record, the controls and
 // the real channel.
+#include <QImage>
 #include <QMimeData>
+#include <QMovie>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "PlayerTestSupport.h"
 #include "core/Hello.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
 #include "gadgets/AnimationControl.h"
+#include "gadgets/GifArea.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/textstrips.h"
@@ -18,6 +22,7 @@
 #include "platform/sound/Bass.h"
 #include "platform/ui/Windows.h"
 #include "playlist/PlaylistModel.h"
+#include "skin/Resources.h"
 
 namespace {
 
@@ -50,6 +55,32 @@ TEST(MainWindow, StartsWithTheControlsOfItsBuild) {
     EXPECT_EQ(gadgets::AnimationClip(GadgetShuffleToggle), 164);
     EXPECT_TRUE(testsupport::PathExists(Runtime.TempFolder + "byean.gif"));
     EXPECT_TRUE(player.boxes.empty());
+}
+
+// A 1x1 GIF, as someone who can write into the runtime folder could plant it.
+const std::string kPlantedGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+    35);
+
+TEST(MainWindow, TheGreetingNeverComesFromAFolderOthersCanWriteTo) {
+    testsupport::TempHome home;
+    const std::string runtime = home.Path("shared-runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((runtime + "/Vesk v1.04").c_str(), 0700), 0);
+    testsupport::WriteFile(runtime + "/Vesk v1.04/helloan.gif", kPlantedGif);
+    ASSERT_EQ(chmod((runtime + "/Vesk v1.04").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(runtime.c_str(), 0777), 0);
+    home.SetVariable("XDG_RUNTIME_DIR", runtime);
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    EXPECT_EQ(Runtime.TempFolder.rfind(runtime, 0), std::string::npos) << Runtime.TempFolder;
+    QMovie* greeting = gadgets::GifAreaMovie(GifAreaGreeting);
+    ASSERT_NE(greeting, nullptr);
+    const auto ours = skin::EmbeddedGif("helloan.gif");
+    const QImage expected = QImage::fromData(ours.data(), static_cast<int>(ours.size()), "GIF");
+    EXPECT_EQ(greeting->currentImage().size(), expected.size());
+    EXPECT_NE(greeting->currentImage().size(), QSize(1, 1));
 }
 
 // The volume bar has 29 rows for 0..100 and the balance slider 56 pixels of travel for
