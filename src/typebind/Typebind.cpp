@@ -37,7 +37,10 @@ int RunTypebind(const std::string& folder) {
     MediaTypeList types;
     BuildAssociationMediaTypes(types);
     RegisterMediaTypes(types, folder);
-    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(types),
+    // The desktop gets only what the player plays: its own table, not the registry's.
+    MediaTypeList played;
+    BuildMediaTypes(played);
+    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(played),
                          PlayerIconImages());
     return 0;
 }
