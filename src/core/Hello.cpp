@@ -254,7 +254,7 @@ void PlayFarewellAnimation() {
     ShowLedLabel(LedPlayTime, false);
     ShowLedLabel(LedTrackLength, false);
     ShowGifArea(false);
-    gadgets::GifAreaLoad(GifAreaGreeting, Runtime.TempFolder + kFarewellGif);
+    gadgets::GifAreaLoad(GifAreaGreeting, TempFileToLoad(kFarewellGif));
     gadgets::GifAreaPlay(GifAreaGreeting);
     ShowGifArea(true);
     ui::AnimationDelay(kFarewellMs);

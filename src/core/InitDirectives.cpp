@@ -156,9 +156,11 @@ void RestoreBalance() {
 }
 
 bool StartUp(int& argc, char** argv) {
+    // First of all: a fault while the toolkit starts (a broken display plug-in, a bad font)
+    // must reach the error dialog too.
+    InstallErrorHandler();
     if (!InitPlatformLayer(argc, argv)) return false;
     CheckOperatingSystem();
-    InstallErrorHandler();
     GuardSingleInstance();
     CheckMovieFacility();
     InitVideoConstants();

@@ -6,9 +6,9 @@
 int RunPlayer(int argc, char** argv);
 
 // The start-up steps, in order (each runs to completion; a failing check ends the program).
-bool InitPlatformLayer(int& argc, char** argv);   // 1
-void CheckOperatingSystem();                       // 2
-void InstallErrorHandler();                        // 3
+void InstallErrorHandler();                        // 1 (before anything else can fault)
+bool InitPlatformLayer(int& argc, char** argv);   // 2
+void CheckOperatingSystem();                       // 3
 void GuardSingleInstance();                        // 4
 void CheckMovieFacility();                         // 5, 6
 void InitVideoConstants();                         // 7

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PrivateFolder.h"
 #include "platform/ui/MessageBox.h"
 
 RuntimeRecord Runtime;
@@ -18,7 +19,6 @@ QPoint CursorPos;
 
 namespace {
 
-constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kEmbeddedFileMode = 0600;
 
 std::vector<std::function<void()>>& Releases() {
@@ -37,27 +37,7 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-// A private folder: created 0700 if missing; refused when it is not ours or others can enter.
-bool EnsurePrivateFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    return info.st_uid == getuid() && (info.st_mode & 077) == 0;
-}
-
 }  // namespace
-
-std::string UserTempFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/' && access(runtime, W_OK | X_OK) == 0) {
-        std::string folder = runtime;
-        if (folder.back() != '/') folder += '/';
-        return folder;
-    }
-    const std::string folder = "/tmp/vesk-" + std::to_string(getuid());
-    EnsurePrivateFolder(folder);
-    return folder + "/";
-}
 
 void FillRuntimeRecord(const std::string& exePath) {
     Runtime.Version = "1.04";
@@ -97,6 +77,10 @@ int WriteEmbeddedFile(const std::string& folder, const std::string& fileName,
     WriteAll(fd, begin, static_cast<size_t>(end - begin));
     close(fd);
     return 0;
+}
+
+std::string TempFileToLoad(const std::string& fileName) {
+    return IsPrivateFolder(Runtime.TempFolder) ? Runtime.TempFolder + fileName : std::string();
 }
 
 int FileExists(const std::string& path) {

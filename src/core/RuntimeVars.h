@@ -65,9 +65,9 @@ int FileExists(const std::string& path);
 // Modal error box titled "<ProductName>: Application error".
 void ShowAppError(const std::string& text);
 
-// The per-user private temporary folder with a trailing "/", created with mode 0700:
-// $XDG_RUNTIME_DIR, else /tmp/vesk-<uid>.
-std::string UserTempFolder();
+// The path of `fileName` in TempFolder, or "" when that folder is not private
+// (PrivateFolder.h): nothing is loaded from a folder others could have put files in.
+std::string TempFileToLoad(const std::string& fileName);
 
 // Ends the program in order: runs every release registered with AtEnd (last registered
 // first), then exits with code 0. Every orderly stop goes through here.

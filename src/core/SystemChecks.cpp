@@ -6,7 +6,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include "RuntimeVars.h"
+#include "PrivateFolder.h"
 
 bool ParseKernelRelease(const std::string& release, KernelVersion& version) {
     int major = 0;
@@ -31,10 +31,14 @@ std::string RunningKernelRelease() {
 }
 
 bool AcquireSingleInstanceLock(const std::string& exeName) {
-    const std::string path = UserTempFolder() + exeName + ".lock";
     // Held open until the process ends; the kernel drops the lock when it dies, crash or not.
     static int lockFd = -1;
     if (lockFd >= 0) return true;
+    // In a folder another user can reach, that user could hold the lock and keep the player
+    // from starting: without a private shared folder there is no guard.
+    const auto folder = SharedPrivateFolder();
+    if (!folder) return true;
+    const std::string path = *folder + exeName + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     // Without a usable lock file the guard cannot work; better to run than to refuse.
     if (fd < 0) return true;

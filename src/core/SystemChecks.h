@@ -17,6 +17,7 @@ bool KernelReleaseSupported(const std::string& release);
 // The running kernel's release text.
 std::string RunningKernelRelease();
 
-// Takes the single-instance lock for `exeName` in the per-user runtime folder and holds it for
-// the rest of the process. False when another live process holds it.
+// Takes the single-instance lock for `exeName` in the per-user shared private folder
+// (PrivateFolder.h) and holds it for the rest of the process. False when another live process
+// holds it; true without a lock when there is no such folder.
 bool AcquireSingleInstanceLock(const std::string& exeName);

@@ -106,7 +106,7 @@ void CreateGifArea(QWidget* window) {
     const auto& r = gadgets::GifAreaTable[GifAreaGreeting];
     gadgets::GifAreaCreate(window, r.MovieNumber, r.X, r.Y, r.Width, r.Height, 0);
     ShowGifArea(false);
-    gadgets::GifAreaLoad(r.MovieNumber, Runtime.TempFolder + kGreetingGif);
+    gadgets::GifAreaLoad(r.MovieNumber, TempFileToLoad(kGreetingGif));
 }
 
 void CreateLedLabel(QWidget* window, int number) {

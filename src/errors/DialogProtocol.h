@@ -1,13 +1,19 @@
 #pragma once
 // How the fault handler starts the error dialog program:
-//   vesk-errordialog <executable file name> <product name> <details text>
-// and what the dialog program's exit status tells the crashed process.
+//   vesk-errordialog <executable file name> <product name>
+// with the details text on its standard input, a pipe the crashed process has filled and
+// closed: a command line can be read by every user through the process list, and the details
+// name the user's files and the program's state. Also what the dialog program's exit status
+// tells the crashed process.
+#include <cstddef>
+
 namespace errors {
 
 constexpr int kDialogArgExecutable = 1;
 constexpr int kDialogArgProduct = 2;
-constexpr int kDialogArgDetails = 3;
-constexpr int kDialogArgCount = 4;
+constexpr int kDialogArgCount = 3;
+// The dialog reads no more of its standard input than this.
+constexpr size_t kDialogDetailsMaxBytes = 64 * 1024;
 
 // The dialog was shown and closed one of its ways: the crashed program ends.
 constexpr int kDialogEnded = 0;

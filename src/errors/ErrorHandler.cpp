@@ -142,25 +142,48 @@ void WriteAll(int fd, const char* text, size_t length) {
     }
 }
 
-// Starts the dialog program and returns its exit status (-1 when it could not be run).
-// A raw clone instead of fork(): no atfork handlers, no malloc locks, so a fault inside
-// malloc cannot hang the report.
-int RunDialogProgram(const char* details) {
+// A pipe holding the whole text, write end closed: the reader sees the text, then its end.
+// -1 when no pipe could be made. The details (at most kDetailsBytes) fit a pipe's smallest
+// buffer of one page; the write end does not block, so a smaller buffer only shortens them.
+int PipeHolding(const char* text, size_t length) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    WriteAll(ends[1], text, length);
+    close(ends[1]);
+    return ends[0];
+}
+
+// Starts the dialog program with the details on its standard input and returns its exit
+// status (-1 when it could not be run). A raw clone instead of fork(): no atfork handlers, no
+// malloc locks, so a fault inside malloc cannot hang the report.
+int RunDialogProgram(const char* details, size_t length) {
     HandlerState& state = State();
     char* const arguments[] = {state.dialogProgram, state.executableName, state.productName,
-                               const_cast<char*>(details), nullptr};
+                               nullptr};
+    const int input = PipeHolding(details, length);
+    if (input < 0) return -1;
     const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
-    if (child < 0) return -1;
+    if (child < 0) {
+        close(input);
+        return -1;
+    }
     if (child == 0) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (input == STDIN_FILENO) {
+            fcntl(input, F_SETFD, 0);
+        } else if (dup2(input, STDIN_FILENO) != STDIN_FILENO) {
+            _exit(kExecFailedStatus);
+        }
         if (close_range(3, ~0U, 0) != 0) {
             for (int fd = 3; fd < 1024; ++fd) close(fd);
         }
         execve(state.dialogProgram, arguments, environ);
         _exit(kExecFailedStatus);
     }
+    close(input);
     int status = 0;
     while (waitpid(static_cast<pid_t>(child), &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -181,7 +204,7 @@ int RunDialogProgram(const char* details) {
     SafeText text(detailsText, sizeof detailsText);
     BuildErrorDetails(record, state.executableName, state.table.ModuleName(record.position.module),
                       text);
-    if (RunDialogProgram(text.Text()) != kDialogEnded) {
+    if (RunDialogProgram(text.Text(), text.Length()) != kDialogEnded) {
         WriteAll(STDERR_FILENO, text.Text(), text.Length());
     }
     _exit(kFaultExitStatus);

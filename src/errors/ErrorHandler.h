@@ -6,7 +6,7 @@
 // (exception code, module and line from the line file the build wrote beside the executable,
 // mapped at install time; without a matching file the place is unknown), builds the details
 // text in a fixed buffer and starts the dialog as a separate process, "vesk-errordialog"
-// beside the executable. It waits for that process and ends the program with
+// beside the executable, with the details on its standard input (DialogProtocol.h). It waits for that process and ends the program with
 // kFaultExitStatus, whatever the dialog's outcome: the program never resumes.
 // Should the dialog not come up, the details go to standard error instead.
 //

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace errors {
@@ -43,29 +45,49 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-// IPv4 address of the server: dotted form as is, else the first address of a lookup.
-bool ResolveServer(const std::string& server, in_addr& address) {
-    if (inet_pton(AF_INET, server.c_str(), &address) == 1) return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(server.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-    std::unique_ptr<addrinfo, AddrInfoDeleter> owner(found);
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    return true;
+struct LookupResult {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::optional<in_addr> address;
+};
+
+// A resolver that does not answer (an unreachable name server, a stuck lookup service) must
+// not hold the report for longer than the time-out. The lookup thread owns its share of the
+// result, so it may end after this call has given up.
+std::optional<in_addr> LookupWithin(const std::string& server, const ServerLookup& lookup,
+                                    int timeoutMs) {
+    auto result = std::make_shared<LookupResult>();
+    std::thread([result, server, lookup] {
+        std::optional<in_addr> address = lookup(server);
+        std::lock_guard<std::mutex> lock(result->mutex);
+        result->address = address;
+        result->finished = true;
+        result->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(result->mutex);
+    if (!result->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return result->finished; })) {
+        return std::nullopt;
+    }
+    return result->address;
+}
+
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
 }
 
 std::unique_ptr<SmtpConnection> Connect(const std::string& server, const MailOptions& options) {
-    in_addr address{};
-    if (!ResolveServer(server, address)) return nullptr;
+    const auto address =
+        LookupWithin(server, options.lookup ? options.lookup : SystemLookup, options.timeoutMs);
+    if (!address) return nullptr;
     auto connection = std::make_unique<SmtpConnection>(
         socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (connection->Fd() < 0) return nullptr;
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(options.port);
-    target.sin_addr = address;
+    target.sin_addr = *address;
     if (connect(connection->Fd(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
         if (errno != EINPROGRESS) return nullptr;
         if (!WaitFor(connection->Fd(), POLLOUT, Clock::now() + std::chrono::milliseconds(options.timeoutMs))) {
@@ -101,6 +123,18 @@ bool Command(const SmtpConnection& connection, const std::string& text, const ch
 }
 
 }  // namespace
+
+std::optional<in_addr> SystemLookup(const std::string& server) {
+    in_addr address{};
+    if (inet_pton(AF_INET, server.c_str(), &address) == 1) return address;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(server.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    std::unique_ptr<addrinfo, AddrInfoDeleter> owner(found);
+    return reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+}
 
 SmtpConnection::~SmtpConnection() {
     if (fd_ >= 0) close(fd_);
@@ -151,6 +185,7 @@ std::string DotStuff(const std::string& body) {
 
 int SendMail(const std::string& server, const std::string& recipient, const std::string& sender,
              const std::string& subject, const std::string& body, const MailOptions& options) {
+    if (HoldsLineBreak(sender) || HoldsLineBreak(recipient)) return 0;
     const auto connection = Connect(server, options);
     if (!connection) return 0;
     const SmtpConnection& smtp = *connection;

@@ -134,6 +134,9 @@ struct SliderRecord {
     int LastCursorX = 0, LastCursorY = 0;
     int DragOriginX = 0, DragOriginY = 0;
     int Position = 0;  // thumb offset in pixels from the left (top) edge
+    // Horizontal: the value last set or dragged to, Minimum..Maximum. Kept apart from
+    // `Position` so that a value read back is the one set, whatever the pixel rounding.
+    int Value = 0;
     int PaintedPosition = -1, PaintedMode = -1;  // what `Composed` shows
     QImage Composed;
     int TrackColour = 0, PressedTrackColour = 0;
@@ -147,6 +150,7 @@ struct LevelRecord {
     int X = 0, Y = 0, Width = 0, Height = 0;
     int Dragging = 0, LastCursorY = 0, DragTop = 0, DragBottom = 0;
     int Level = 0;  // filled rows in pixels, from the bottom
+    int Value = 0;  // the value last set or dragged to, Minimum..Maximum; `Level` only draws it
     int Kind = 0;
     int Orientation = 0;
     QImage Composed;

@@ -95,6 +95,10 @@ int PixelsToValue(int offset, int pixels, int min, int max) {
     return RoundScaled(static_cast<float>(offset) / scale + static_cast<float>(min));
 }
 
+int ClampToRange(int value, int min, int max) {
+    return std::clamp(value, std::min(min, max), std::max(min, max));
+}
+
 int WheelNotchesOf(int wheelDelta) {
     const auto highWord = static_cast<int16_t>(wheelDelta);
     return -(highWord / kWheelNotchDelta);

@@ -41,6 +41,8 @@ QImage OpaqueImage(const QImage& image);
 // --- Scale mapping (single precision; see the .cpp for the rounding rule) ------------------
 int ValueToPixels(int value, int pixels, int min, int max);
 int PixelsToValue(int offset, int pixels, int min, int max);
+// `value` kept within the range of a control (either bound may be the larger).
+int ClampToRange(int value, int min, int max);
 
 // --- Mouse ---------------------------------------------------------------------------------
 // Wheel notches of a wheel amount (120 per notch, positive away from the user): away from

@@ -77,6 +77,7 @@ void LevelHandle(LevelRecord& r, ProcMessage message, QPoint cursor, const Windo
         } else if (cursor.y() != r.LastCursorY) {
             r.LastCursorY = cursor.y();
             r.Level = r.DragBottom - cursor.y();  // the confinement keeps it in 1..height
+            r.Value = PixelsToValue(r.Level, r.Height, r.Minimum, r.Maximum);
             paint(0, 0);
         }
         return;
@@ -87,6 +88,7 @@ void LevelHandle(LevelRecord& r, ProcMessage message, QPoint cursor, const Windo
     r.DragBottom = control.bottom;
     ConfinePointer(control);
     r.Level = r.DragBottom - cursor.y();
+    r.Value = PixelsToValue(r.Level, r.Height, r.Minimum, r.Maximum);
     paint(0, 0);
 }
 
@@ -108,6 +110,7 @@ QWidget* LevelCreate(QWidget* parent, int gadget, int x, int y, int min, int max
     record.FullImage = full;
     record.Minimum = min;
     record.Maximum = max;
+    record.Value = min;
     record.X = x;
     record.Y = y;
     record.Width = emptyImage.width();
@@ -126,6 +129,7 @@ QWidget* LevelCreate(QWidget* parent, int gadget, int x, int y, int min, int max
 int LevelSetValue(int gadget, int value) {
     LevelRecord* r = LevelList.Find(gadget);
     if (!r) return 0;
+    r->Value = ClampToRange(value, r->Minimum, r->Maximum);
     r->Level = std::clamp(ValueToPixels(value, r->Height, r->Minimum, r->Maximum), 0,
                           std::max(0, r->Height));
     return LevelPaint(gadget);
@@ -133,7 +137,7 @@ int LevelSetValue(int gadget, int value) {
 
 int LevelGetValue(int gadget) {
     LevelRecord* r = LevelList.Find(gadget);
-    return r ? PixelsToValue(r->Level, r->Height, r->Minimum, r->Maximum) : 0;
+    return r ? r->Value : 0;
 }
 
 int MeterPaint(int gadget) {

@@ -50,6 +50,7 @@ void HSliderHandle(SliderRecord& s, ProcMessage message, QPoint cursor, const Wi
         } else if (cursor.x() != s.LastCursorX) {
             s.LastCursorX = cursor.x();
             s.Position = cursor.x() - s.DragOriginX;
+            s.Value = PixelsToValue(s.Position, s.Width, s.Minimum, s.Maximum);
             if (message != ProcMessage::SetImage) paint(s.Position, kPaintPressed);
         }
         return;
@@ -155,6 +156,7 @@ QWidget* HSliderCreate(QWidget* parent, int gadget, int x, int y, int min, int m
     record.ThumbImage = thumb;
     record.Minimum = min;
     record.Maximum = max;
+    record.Value = min;
     record.Width = trackImage.width() - thumbImage.width();
     record.ThumbWidth = thumbImage.width();
     record.Flags = flags | kSliderHorizontal;
@@ -170,6 +172,7 @@ QWidget* HSliderCreate(QWidget* parent, int gadget, int x, int y, int min, int m
 int HSliderSetValue(int gadget, int value) {
     SliderRecord* s = SliderList.Find(gadget);
     if (!s) return 0;
+    s->Value = ClampToRange(value, s->Minimum, s->Maximum);
     s->Position = std::clamp(ValueToPixels(value, s->Width, s->Minimum, s->Maximum), 0,
                              std::max(0, s->Width));
     // The player sets the position slider every pass; its thumb moves a pixel now and then.
@@ -180,7 +183,7 @@ int HSliderSetValue(int gadget, int value) {
 
 int HSliderGetValue(int gadget) {
     SliderRecord* s = SliderList.Find(gadget);
-    return s ? PixelsToValue(s->Position, s->Width, s->Minimum, s->Maximum) : 0;
+    return s ? s->Value : 0;
 }
 
 QWidget* VSliderCreate(QWidget* parent, int gadget, int x, int y, int width, int height,

@@ -6,6 +6,7 @@
 
 #include "typebind/DesktopEntry.h"
 #include "typebind/MimeAppsList.h"
+#include "typebind/PlayableTypes.h"
 #include "typebind/UserFiles.h"
 
 namespace typebind {
@@ -95,7 +96,7 @@ void IntegrateWithDesktop(const DesktopPlaces& places, const std::string& player
                           const std::vector<std::string>& extensions,
                           const std::vector<IconImage>& icons) {
     const std::vector<std::string> mimeTypes =
-        MimeTypesForExtensions(LoadGlobRules(places.dataFolders), extensions);
+        PlayableMimeTypes(MimeTypesForExtensions(LoadGlobRules(places.dataFolders), extensions));
     WriteDesktopEntry(places, playerPath, mimeTypes);
     WriteIcons(places, icons);
     PreferPlayerForTypes(places, mimeTypes);

@@ -3,8 +3,10 @@
 // the extension's file type with its description and icon, and the per-user choice of
 // application for the extension.
 //
+// The entries are gathered in a write batch, which the caller commits: a run over every
+// extension then replaces each store file once.
 // Errors: every store failure is ignored; the remaining entries are still written.
-// Threads: one thread at a time (every write reads and replaces a whole store file).
+// Threads: one thread at a time.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,18 +24,19 @@ inline constexpr char kFileExtsKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
 inline constexpr char kApplicationValueName[] = "Application";
 
-// Creates or opens `subKey` and sets one value on it ("" names the key's default value).
-// `data` holds the value's bytes: a string's text, or a number's four bytes, least
+// Sets one value on `subKey` (created when missing) when `batch` is committed ("" names the key's
+// default value). `data` holds the value's bytes: a string's text, or a number's four bytes, least
 // significant first. `dataSize` counts the bytes to store; for a string it is the length plus
 // one, the terminating zero, which is not kept as part of the text.
-void WriteRegistryValue(registry::Root root, const std::string& subKey,
+void WriteRegistryValue(registry::WriteBatch& batch, registry::Root root, const std::string& subKey,
                         const std::string& valueName, registry::ValueType type,
                         std::string_view data, size_t dataSize);
 
 // Writes the five entries for one extension (without the dot), in order.
-void RegisterExtension(const std::string& extension, const std::string& description,
-                       const std::string& exePath, const std::string& icon,
-                       const std::string& exeName, const std::string& verb);
+void RegisterExtension(registry::WriteBatch& batch, const std::string& extension,
+                       const std::string& description, const std::string& exePath,
+                       const std::string& icon, const std::string& exeName,
+                       const std::string& verb);
 
 // The open command: the quoted executable path, a space and the quoted file placeholder.
 std::string OpenCommandFor(const std::string& exePath);

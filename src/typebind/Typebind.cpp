@@ -11,11 +11,13 @@ namespace typebind {
 
 void RegisterMediaTypes(const MediaTypeList& types, const std::string& folder) {
     const std::string exePath = folder + kPlayerFileName;
+    registry::WriteBatch batch;
     for (const MediaType& type : types) {
         // A repeated extension is simply registered again with the same data.
-        RegisterExtension(type.Extension, kFileTypeDescription, exePath, exePath + kIconSuffix,
-                          kPlayerFileName, kVerbName);
+        RegisterExtension(batch, type.Extension, kFileTypeDescription, exePath,
+                          exePath + kIconSuffix, kPlayerFileName, kVerbName);
     }
+    batch.Commit();
 }
 
 std::vector<std::string> DistinctExtensions(const MediaTypeList& types) {
@@ -35,7 +37,10 @@ int RunTypebind(const std::string& folder) {
     MediaTypeList types;
     BuildAssociationMediaTypes(types);
     RegisterMediaTypes(types, folder);
-    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(types),
+    // The desktop gets only what the player plays: its own table, not the registry's.
+    MediaTypeList played;
+    BuildMediaTypes(played);
+    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(played),
                          PlayerIconImages());
     return 0;
 }

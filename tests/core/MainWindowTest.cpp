@@ -1,15 +1,19 @@
 // The main window through injected events, checked on the runtime record, the controls and
 // the real channel.
+#include <QImage>
 #include <QMimeData>
+#include <QMovie>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "PlayerTestSupport.h"
 #include "core/Hello.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
 #include "gadgets/AnimationControl.h"
+#include "gadgets/GifArea.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/textstrips.h"
@@ -18,6 +22,7 @@
 #include "platform/sound/Bass.h"
 #include "platform/ui/Windows.h"
 #include "playlist/PlaylistModel.h"
+#include "skin/Resources.h"
 
 namespace {
 
@@ -52,13 +57,39 @@ TEST(MainWindow, StartsWithTheControlsOfItsBuild) {
     EXPECT_TRUE(player.boxes.empty());
 }
 
-// Values below are as the controls read them back: the volume bar has 29 rows for 0..100 and
-// the balance slider 56 pixels of travel for -100..100, so 35 reads 34, 50 reads 48.
+// A 1x1 GIF, as someone who can write into the runtime folder could plant it.
+const std::string kPlantedGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+    35);
+
+TEST(MainWindow, TheGreetingNeverComesFromAFolderOthersCanWriteTo) {
+    testsupport::TempHome home;
+    const std::string runtime = home.Path("shared-runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((runtime + "/Vesk v1.04").c_str(), 0700), 0);
+    testsupport::WriteFile(runtime + "/Vesk v1.04/helloan.gif", kPlantedGif);
+    ASSERT_EQ(chmod((runtime + "/Vesk v1.04").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(runtime.c_str(), 0777), 0);
+    home.SetVariable("XDG_RUNTIME_DIR", runtime);
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    EXPECT_EQ(Runtime.TempFolder.rfind(runtime, 0), std::string::npos) << Runtime.TempFolder;
+    QMovie* greeting = gadgets::GifAreaMovie(GifAreaGreeting);
+    ASSERT_NE(greeting, nullptr);
+    const auto ours = skin::EmbeddedGif("helloan.gif");
+    const QImage expected = QImage::fromData(ours.data(), static_cast<int>(ours.size()), "GIF");
+    EXPECT_EQ(greeting->currentImage().size(), expected.size());
+    EXPECT_NE(greeting->currentImage().size(), QSize(1, 1));
+}
+
+// The volume bar has 29 rows for 0..100 and the balance slider 56 pixels of travel for
+// -100..100: values between two pixels still read back as stored.
 TEST(MainWindow, TheSweepSettlesOnTheStoredVolume) {
     const struct {
         const char* stored;
         int volume;
-    } cases[] = {{"35", 34}, {"100", 100}, {"", 48}, {"loud", 48}};
+    } cases[] = {{"35", 35}, {"100", 100}, {"", 50}, {"loud", 50}};
     for (const auto& c : cases) {
         testsupport::TempHome home;
         if (*c.stored) Store("Volume", c.stored);
@@ -76,8 +107,8 @@ TEST(MainWindow, StoredSettingsComeBackOnTheControls) {
     EXPECT_EQ(Runtime.StayOnTop, 1);
     EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
     EXPECT_FALSE(player.Shown(GadgetStayOnTopOff));
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -36);
-    EXPECT_EQ(Balance, -36);
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -35);
+    EXPECT_EQ(Balance, -35);
 }
 
 TEST(MainWindow, StayOnTopButtonsSwap) {
@@ -97,8 +128,8 @@ TEST(MainWindow, VolumeButtonsStepByTenWithinTheRange) {
         int from;
         int gadget;
         int to;
-    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 59},
-                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 38}};
+    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 60},
+                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 40}};
     testsupport::TempHome home;
     PlayerFixture player;
     for (const auto& c : cases) {
@@ -122,12 +153,12 @@ TEST(MainWindow, WheelOverTheVolumeBarAndTheBalance) {
         player.Pump();
     };
     gadgets::LevelSetValue(GadgetVolumeBar, 50);
-    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 48 + 20, louder
-    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 69);
-    EXPECT_EQ(Volume, 69);
+    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 50 + 20, louder
+    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 70);
+    EXPECT_EQ(Volume, 70);
     wheel(GadgetBalance, -120);  // one notch toward the user: to the left
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -11);
-    EXPECT_EQ(Balance, -11);
+    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -10);
+    EXPECT_EQ(Balance, -10);
 }
 
 TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {

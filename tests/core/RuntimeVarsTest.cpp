@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/PrivateFolder.h"
 #include "core/RuntimeVars.h"
 #include "support/TempHome.h"
 
@@ -36,15 +39,92 @@ TEST(RuntimeRecord, FillNamesTheProgramAndItsFolders) {
     EXPECT_EQ(Runtime.SettingsKey, "HKEY_CURRENT_USER\\Software\\Vesk");
 }
 
+constexpr uid_t kOtherUser = 65534;
+
+std::string SharedFallback(const TempHome& home) {
+    return home.Path("tmp/vesk-" + std::to_string(getuid()));
+}
+
 TEST(RuntimeRecord, WithoutARuntimeFolderTheTempFolderIsPrivateUnderTmp) {
     TempHome home;
     home.SetVariable("XDG_RUNTIME_DIR", std::nullopt);
     FillRuntimeRecord("/usr/bin/vesk");
-    const std::string expected = "/tmp/vesk-" + std::to_string(getuid()) + "/Vesk v1.04/";
-    EXPECT_EQ(Runtime.TempFolder, expected);
+    EXPECT_EQ(Runtime.TempFolder, SharedFallback(home) + "/Vesk v1.04/");
     struct stat info {};
-    ASSERT_EQ(stat(("/tmp/vesk-" + std::to_string(getuid())).c_str(), &info), 0);
+    ASSERT_EQ(stat(SharedFallback(home).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Ways a folder can be unfit: each makes the player fall back to another folder. `target` is
+// the folder made: `path` itself, or for a symbolic link the private folder it names.
+enum class Unfit { No, OpenToGroup, OpenToAll, OthersOwnIt, Symlink, PlainFile, Missing };
+
+void MakeRuntimeFolder(const std::string& path, const std::string& target, Unfit how) {
+    if (how == Unfit::Missing) return;
+    if (how == Unfit::PlainFile) {
+        testsupport::WriteFile(path, "");
+        return;
+    }
+    ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+    int result = 0;
+    if (how == Unfit::Symlink) result = symlink(target.c_str(), path.c_str());
+    if (how == Unfit::OpenToGroup) result = chmod(target.c_str(), 0750);
+    if (how == Unfit::OpenToAll) result = chmod(target.c_str(), 01777);
+    if (how == Unfit::OthersOwnIt) result = chown(target.c_str(), kOtherUser, kOtherUser);
+    ASSERT_EQ(result, 0);
+}
+
+TEST(RuntimeRecord, OnlyAPrivateRuntimeFolderIsUsed) {
+    const struct {
+        Unfit how;
+        bool used;
+    } cases[] = {{Unfit::No, true},          {Unfit::OpenToGroup, false}, {Unfit::OpenToAll, false},
+                 {Unfit::OthersOwnIt, false}, {Unfit::Symlink, false},     {Unfit::PlainFile, false},
+                 {Unfit::Missing, false}};
+    for (const auto& c : cases) {
+        TempHome home;
+        const std::string runtime = home.Path("user-runtime");
+        const std::string target = c.how == Unfit::Symlink ? home.Path("real-runtime") : runtime;
+        MakeRuntimeFolder(runtime, target, c.how);
+        home.SetVariable("XDG_RUNTIME_DIR", runtime);
+        FillRuntimeRecord("/usr/bin/vesk");
+        const std::string expected = c.used ? runtime : SharedFallback(home);
+        EXPECT_EQ(Runtime.TempFolder, expected + "/Vesk v1.04/") << static_cast<int>(c.how);
+        const auto shared = SharedPrivateFolder();
+        EXPECT_EQ(shared, std::optional<std::string>(expected + "/")) << static_cast<int>(c.how);
+    }
+}
+
+TEST(RuntimeRecord, AnUnfitFallbackGivesAFreshPrivateFolder) {
+    for (const Unfit how : {Unfit::OpenToAll, Unfit::OthersOwnIt, Unfit::Symlink, Unfit::PlainFile}) {
+        TempHome home;
+        home.SetVariable("XDG_RUNTIME_DIR", std::nullopt);
+        const std::string fallback = SharedFallback(home);
+        MakeRuntimeFolder(fallback, how == Unfit::Symlink ? home.Path("elsewhere") : fallback, how);
+        FillRuntimeRecord("/usr/bin/vesk");
+        EXPECT_FALSE(SharedPrivateFolder()) << static_cast<int>(how);
+        const std::string folder = UserTempFolder();
+        EXPECT_NE(folder, fallback + "/") << static_cast<int>(how);
+        EXPECT_EQ(folder.rfind(fallback + "-", 0), 0u) << folder;
+        EXPECT_TRUE(IsPrivateFolder(folder)) << folder;
+        EXPECT_EQ(Runtime.TempFolder, folder + "Vesk v1.04/");
+        // The same folder for the whole process.
+        EXPECT_EQ(UserTempFolder(), folder);
+    }
+}
+
+TEST(EmbeddedFiles, NothingIsLoadedFromAFolderOthersCanReach) {
+    TempHome home;
+    Runtime.TempFolder = home.Path("runtime/Vesk v1.04/");
+    const unsigned char data[] = {'G', 'I', 'F'};
+    WriteEmbeddedFile(Runtime.TempFolder, "helloan.gif", data, data + sizeof data);
+    EXPECT_EQ(TempFileToLoad("helloan.gif"), Runtime.TempFolder + "helloan.gif");
+    ASSERT_EQ(chmod(Runtime.TempFolder.c_str(), 0777), 0);
+    EXPECT_EQ(TempFileToLoad("helloan.gif"), "");
+    // A planted copy is not written through either.
+    testsupport::WriteFile(Runtime.TempFolder + "helloan.gif", "planted");
+    WriteEmbeddedFile(Runtime.TempFolder, "helloan.gif", data, data + sizeof data);
+    EXPECT_EQ(testsupport::ReadFile(Runtime.TempFolder + "helloan.gif"), "planted");
 }
 
 TEST(EmbeddedFiles, WrittenByteForByteAndReplaced) {

@@ -15,10 +15,7 @@ namespace {
 
 using registry::Root;
 
-// The volume bar (29 rows for 0..100) and the balance slider (56 pixels for -100..100) read
-// values back through their pixels: 50 reads 48, 35 reads 34, 80 reads 79, -35 reads -36,
-// -20 reads -21.
-constexpr int kFirstStartVolume = 48;
+constexpr int kFirstStartVolume = 50;
 
 std::string Stored(const char* name) {
     auto value = registry::ReadValue(Root::CurrentUser, "Software\\Vesk", name);
@@ -32,6 +29,10 @@ protected:
             boxes.push_back(box);
             return ui::AnswerOk;
         });
+        ResetRuntime();
+    }
+
+    static void ResetRuntime() {
         Runtime = RuntimeRecord{};
         Volume = kVolumeAtStart;
         Balance = 0;
@@ -69,8 +70,36 @@ TEST_F(Startup, StoredSettingsComeBack) {
     registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Balance", "-35");
     ASSERT_TRUE(Start());
     EXPECT_EQ(Runtime.StayOnTop, 1);  // any non-empty text means on
-    EXPECT_EQ(Volume, 34);
-    EXPECT_EQ(Balance, -36);
+    EXPECT_EQ(Volume, 35);
+    EXPECT_EQ(Balance, -35);
+}
+
+// The volume bar has 29 rows for 0..100 and the balance slider 56 pixels for -100..100: values
+// that fall between two pixels must still come back as they were stored.
+TEST_F(Startup, StartsAndExitsKeepTheStoredVolumeAndBalance) {
+    const struct {
+        const char* volume;
+        const char* balance;
+    } cases[] = {{"", ""}, {"35", "-35"}, {"80", "-20"}, {"1", "99"}, {"99", "-1"}};
+    for (const auto& c : cases) {
+        testsupport::RemoveTree(home.Path("config/vesk"));
+        for (const auto& [name, text] : {std::pair{"Volume", c.volume}, {"Balance", c.balance}}) {
+            if (*text) registry::WriteString(Root::CurrentUser, "Software\\Vesk", name, text);
+        }
+        const std::string volume = *c.volume ? c.volume : "50";
+        const std::string balance = *c.balance ? c.balance : "0";
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_TRUE(Start());
+            EXPECT_EQ(std::to_string(Volume), volume) << "run " << run;
+            EXPECT_EQ(std::to_string(Balance), balance) << "run " << run;
+            ShutdownAudio();
+            SaveSettingsAtExit();
+            ReleaseAll();
+            ResetRuntime();
+            EXPECT_EQ(Stored("Volume"), volume) << "run " << run;
+            EXPECT_EQ(Stored("Balance"), balance) << "run " << run;
+        }
+    }
 }
 
 TEST_F(Startup, AStoredVolumeWithoutDigitsOrOfZeroGivesFifty) {
@@ -89,8 +118,8 @@ TEST_F(Startup, QuitAfterStartLeavesTheThreeSettingsInTheStore) {
     ShutdownAudio();
     SaveSettingsAtExit();
     EXPECT_EQ(Stored("AOT"), "");
-    EXPECT_EQ(Stored("Volume"), "79");
-    EXPECT_EQ(Stored("Balance"), "-21");
+    EXPECT_EQ(Stored("Volume"), "80");
+    EXPECT_EQ(Stored("Balance"), "-20");
 }
 
 TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
@@ -104,7 +133,7 @@ TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptUntilWritten) {
+TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptBesideTheNewOne) {
     testsupport::RemoveTree(home.Path("config/vesk"));
     ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
     const std::string path = registry::StoreFilePath(Root::CurrentUser);
@@ -113,9 +142,10 @@ TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptUntilWritten) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(Volume, kFirstStartVolume);
     EXPECT_EQ(Runtime.StayOnTop, 0);
-    EXPECT_EQ(testsupport::ReadFile(path), garbage);
+    EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), garbage);
     SaveSettingsAtExit();
     EXPECT_EQ(Stored("Volume"), std::to_string(kFirstStartVolume));
+    EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), garbage);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/SystemChecks.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -25,6 +28,20 @@ TEST(KernelCheck, ParserReadsMajorAndMinor) {
     EXPECT_EQ(version.minor, 15);
     EXPECT_FALSE(ParseKernelRelease("5", version));
     EXPECT_FALSE(ParseKernelRelease("x.1", version));
+}
+
+// The only test of this program that takes the lock: the lock is held for the process's life.
+TEST(SingleInstanceLock, NeverLivesInAFolderAnotherUserOwns) {
+    testsupport::TempHome home;
+    const uid_t otherUser = 65534;
+    const std::string fallback = home.Path("tmp/vesk-" + std::to_string(getuid()));
+    for (const std::string& folder : {home.Path("runtime"), fallback}) {
+        mkdir(folder.c_str(), 0700);
+        ASSERT_EQ(chown(folder.c_str(), otherUser, otherUser), 0);
+    }
+    EXPECT_TRUE(AcquireSingleInstanceLock("vesk-lock-test"));
+    EXPECT_FALSE(testsupport::PathExists(home.Path("runtime/vesk-lock-test.lock")));
+    EXPECT_FALSE(testsupport::PathExists(fallback + "/vesk-lock-test.lock"));
 }
 
 TEST(KernelCheck, ThisMachinePasses) { EXPECT_TRUE(KernelReleaseSupported(RunningKernelRelease())); }

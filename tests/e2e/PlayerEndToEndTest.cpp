@@ -98,8 +98,8 @@ TEST_F(PlayerEndToEnd, PlaysPausesResumesStopsAndExits) {
     EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
     auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
     ASSERT_TRUE(volume);
-    // The first start settles on 50, which the 29-pixel level bar reads back as 48.
-    EXPECT_EQ(volume->text, "48");
+    // The first start settles on 50, although the 29-pixel level bar cannot show it exactly.
+    EXPECT_EQ(volume->text, "50");
 }
 
 TEST_F(PlayerEndToEnd, MainWindowShowsTheSkin) {

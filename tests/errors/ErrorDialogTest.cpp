@@ -218,7 +218,7 @@ TEST_F(ErrorDialogTest, CloseBoxWaitsWhileTheReportGoesOut) {
 
 TEST(ErrorDialogProgram, RefusesWithoutADisplayOrArguments) {
     const std::string program = std::string(VESK_BIN_DIR) + "/vesk-errordialog";
-    const ProgramResult noDisplay = RunProgram({program, "vesk", "Vesk", kDetails}, {},
+    const ProgramResult noDisplay = RunProgram({program, "vesk", "Vesk"}, {},
                                                {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     ASSERT_TRUE(noDisplay.exited);
     EXPECT_EQ(noDisplay.status, kDialogNotOpened);

@@ -65,6 +65,9 @@ std::vector<std::string> DialogArguments(const std::string& record) {
     return SplitAt(ReadWholeFile(record), std::string(1, '\0'));
 }
 
+// What the dialog read on its standard input.
+std::string DialogInput(const std::string& record) { return ReadWholeFile(record + ".input"); }
+
 class FaultReport : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultReport, NamesCodeDescriptionModuleAndLine) {
@@ -80,12 +83,16 @@ TEST_P(FaultReport, NamesCodeDescriptionModuleAndLine) {
     int lastLine = 0;
     ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &firstLine, &lastLine), 2) << run.out;
 
+    // Two arguments, each NUL-terminated: the details are on no command line, where every
+    // user's process list could read them.
     const std::vector<std::string> arguments = DialogArguments(record);
-    ASSERT_EQ(arguments.size(), 4u);  // three arguments, each NUL-terminated
+    ASSERT_EQ(arguments.size(), 3u);
     EXPECT_EQ(arguments[0], "fault-probe");
     EXPECT_EQ(arguments[1], "Vesk");
-    const std::vector<std::string> lines = SplitAt(arguments[2], "\r\n");
-    ASSERT_EQ(lines.size(), 6u) << arguments[2];
+    EXPECT_EQ(arguments[2], "");
+    const std::string details = DialogInput(record);
+    const std::vector<std::string> lines = SplitAt(details, "\r\n");
+    ASSERT_EQ(lines.size(), 6u) << details;
     EXPECT_EQ(lines[0], "Executable: fault-probe");
     EXPECT_EQ(lines[1], fault.codeLine);
     EXPECT_EQ(lines[2], std::string("Error description: ") + fault.description);
@@ -188,10 +195,10 @@ TEST_P(LineFileBesideProbe, PlacesTheFaultOnlyWhenItMatches) {
     EXPECT_EQ(run.status, errors::kFaultExitStatus);
     EXPECT_EQ(run.err, "");
 
-    const std::vector<std::string> arguments = DialogArguments(record);
-    ASSERT_EQ(arguments.size(), 4u);
-    const std::vector<std::string> lines = SplitAt(arguments[2], "\r\n");
-    ASSERT_EQ(lines.size(), 6u) << arguments[2];
+    EXPECT_EQ(DialogArguments(record).size(), 3u);
+    const std::string details = DialogInput(record);
+    const std::vector<std::string> lines = SplitAt(details, "\r\n");
+    ASSERT_EQ(lines.size(), 6u) << details;
     EXPECT_EQ(lines[1], "Error code: 0xC0000094");
     if (lineFile.placed) {
         int expectedLine = 0;

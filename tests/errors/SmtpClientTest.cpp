@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
 
 #include "ScriptedSmtpServer.h"
 #include "errors/SmtpClient.h"
@@ -98,6 +101,64 @@ TEST(SendMail, GivesUpOnASilentServerAfterTheTimeout) {
     EXPECT_GE(waited, std::chrono::milliseconds(kShortTimeoutMs));
     EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(server.Transcript(), "");
+}
+
+// A resolver that does not answer: the lookup is given up after the time-out like any other
+// wait. The lookup here gives up on its own after a while, so its thread ends too.
+TEST(SendMail, GivesUpOnAServerNameLookupThatDoesNotAnswer) {
+    constexpr auto kResolverHangs = std::chrono::seconds(8);
+    auto answered = std::make_shared<std::promise<void>>();
+    errors::MailOptions options;
+    options.timeoutMs = kShortTimeoutMs;
+    options.lookup = [answered, kResolverHangs](const std::string&) -> std::optional<in_addr> {
+        answered->get_future().wait_for(kResolverHangs);
+        return std::nullopt;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMail("mail.example.org", kRecipient, kSender, "s", kBody, options), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(kShortTimeoutMs));
+    EXPECT_LT(waited, kResolverHangs / 2);
+    answered->set_value();
+}
+
+TEST(SendMail, UsesTheAddressTheLookupGives) {
+    ScriptedSmtpServer server(SmtpScript{});
+    errors::MailOptions options;
+    options.port = static_cast<uint16_t>(server.Port());
+    options.timeoutMs = kShortTimeoutMs;
+    options.lookup = [](const std::string& name) -> std::optional<in_addr> {
+        if (name != "mail.example.org") return std::nullopt;
+        return errors::SystemLookup("127.0.0.1");
+    };
+    EXPECT_EQ(SendMail("mail.example.org", kRecipient, kSender, "Vesk bug report", kBody, options), 1);
+    EXPECT_EQ(server.Transcript(), ExchangeUpTo(kBody, true));
+}
+
+// A line break in an address from the settings would end the command and start another one
+// of the writer's choosing. Such a report is refused before anything is sent: the one
+// connection the server takes is left for the sound report that follows.
+TEST(SendMail, RefusesAddressesHoldingALineBreak) {
+    const std::string injected = "RCPT TO:<someone@elsewhere.example>";
+    const struct {
+        std::string sender;
+        std::string recipient;
+    } cases[] = {
+        {kSender + ">\r\n" + injected, kRecipient},
+        {kSender, kRecipient + ">\n" + injected},
+        {kSender + "\r", kRecipient},
+        {kSender, "\n" + kRecipient},
+    };
+    for (const auto& c : cases) {
+        ScriptedSmtpServer server(SmtpScript{});
+        errors::MailOptions options;
+        options.port = static_cast<uint16_t>(server.Port());
+        options.timeoutMs = kShortTimeoutMs;
+        EXPECT_EQ(SendMail("127.0.0.1", c.recipient, c.sender, "s", kBody, options), 0)
+            << c.sender << " " << c.recipient;
+        EXPECT_EQ(Send(server), 1);
+        EXPECT_EQ(server.Transcript(), ExchangeUpTo(kBody, true));
+    }
 }
 
 TEST(SendMail, FailsWhenTheServerHangsUpAfterTheGreeting) {

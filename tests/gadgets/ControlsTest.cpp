@@ -286,6 +286,32 @@ TEST_F(ControlsTest, LevelBarClicksAndValues) {
     EXPECT_EQ(LevelGetValue(99), 0);
 }
 
+// The bar has 29 rows for 0..100 and the balance 56 pixels for -100..100: most values fall
+// between two pixels, and still read back as set.
+TEST_F(ControlsTest, ValuesSetReadBackExactlyWhateverThePixels) {
+    LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
+    HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
+    for (int value = 0; value <= 100; ++value) {
+        LevelSetValue(25, value);
+        EXPECT_EQ(LevelGetValue(25), value);
+    }
+    for (int value = -100; value <= 100; ++value) {
+        HSliderSetValue(33, value);
+        EXPECT_EQ(HSliderGetValue(33), value);
+    }
+    struct Case {
+        int set, read;
+    };
+    for (const Case& c : {Case{500, 100}, Case{-500, -100}}) {
+        HSliderSetValue(33, c.set);
+        EXPECT_EQ(HSliderGetValue(33), c.read) << c.set;
+    }
+    for (const Case& c : {Case{130, 100}, Case{-5, 0}}) {
+        LevelSetValue(25, c.set);
+        EXPECT_EQ(LevelGetValue(25), c.read) << c.set;
+    }
+}
+
 TEST_F(ControlsTest, MetersFillOutwardsFromTheMiddle) {
     QWidget* left = MeterCreate(main_.get(), 31, 35, 72, 0, 100, 91, 92, kMeterFromRight);
     QWidget* right = MeterCreate(main_.get(), 32, 148, 72, 0, 100, 93, 94, kMeterFromLeft);

@@ -38,26 +38,33 @@ TEST_F(RegisterExtensionTest, StringValuesKeepTheCountedBytesWithoutTheTerminati
     int n = 0;
     for (const StringCase& c : cases) {
         const std::string key = "Test\\Case" + std::to_string(n++);
-        WriteRegistryValue(Root::ClassesRoot, key, "", ValueType::String, c.data, c.size);
+        registry::WriteBatch batch;
+        WriteRegistryValue(batch, Root::ClassesRoot, key, "", ValueType::String, c.data, c.size);
+        ASSERT_TRUE(batch.Commit());
         EXPECT_EQ(StringAt(Root::ClassesRoot, key, ""), c.stored) << key;
     }
 }
 
 TEST_F(RegisterExtensionTest, NumberValuesReadFourBytesLeastSignificantFirst) {
-    WriteRegistryValue(Root::CurrentUser, "Test", "Number", ValueType::Dword,
+    registry::WriteBatch batch;
+    WriteRegistryValue(batch, Root::CurrentUser, "Test", "Number", ValueType::Dword,
                        std::string("\x2a\x01\x00\x80", 4), 4);
+    ASSERT_TRUE(batch.Commit());
     const auto value = registry::ReadValue(Root::CurrentUser, "Test", "Number");
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, ValueType::Dword);
     EXPECT_EQ(value->number, 0x8000012Au);
     // Fewer than four bytes is a failed write: nothing is stored.
-    WriteRegistryValue(Root::CurrentUser, "Test", "Short", ValueType::Dword, "ab", 2);
+    WriteRegistryValue(batch, Root::CurrentUser, "Test", "Short", ValueType::Dword, "ab", 2);
+    batch.Commit();
     EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Test", "Short"));
 }
 
 TEST_F(RegisterExtensionTest, WritesTheFiveEntriesOfOneExtension) {
-    RegisterExtension("mp3", "Vesk media file", "/opt/My Player/vesk", "/opt/My Player/vesk,1",
-                      "vesk", "Play in Vesk");
+    registry::WriteBatch batch;
+    RegisterExtension(batch, "mp3", "Vesk media file", "/opt/My Player/vesk",
+                      "/opt/My Player/vesk,1", "vesk", "Play in Vesk");
+    ASSERT_TRUE(batch.Commit());
     EXPECT_EQ(StringAt(Root::ClassesRoot, "Applications\\vesk\\shell\\Play in Vesk\\command", ""),
               "\"/opt/My Player/vesk\" \"%1\"");
     EXPECT_EQ(StringAt(Root::ClassesRoot, ".mp3", ""), "mp3_auto_file");
@@ -78,7 +85,10 @@ TEST_F(RegisterExtensionTest, AFailingClassesRootStillGetsThePerUserEntry) {
     // A folder where the store file belongs makes every write to that root fail.
     mkdir(home.Path("config/vesk").c_str(), 0700);
     mkdir(registry::StoreFilePath(Root::ClassesRoot).c_str(), 0700);
-    RegisterExtension("ogg", "Vesk media file", "/p/vesk", "/p/vesk,1", "vesk", "Play in Vesk");
+    registry::WriteBatch batch;
+    RegisterExtension(batch, "ogg", "Vesk media file", "/p/vesk", "/p/vesk,1", "vesk",
+                      "Play in Vesk");
+    EXPECT_FALSE(batch.Commit());
     EXPECT_FALSE(registry::KeyExists(Root::ClassesRoot, ".ogg"));
     EXPECT_EQ(StringAt(Root::CurrentUser,
                        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.ogg",

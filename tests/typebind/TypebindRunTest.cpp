@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
@@ -36,7 +39,9 @@ const std::vector<std::string> kDistinctExtensions = {
 constexpr char kFolder[] = "/opt/Vesk Player/";
 constexpr char kFileExts[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
 
-// A small MIME database: the types a desktop would know, with a lower-weighted rival for .mod.
+// A small MIME database: the types a desktop would know, with a lower-weighted rival for .mod,
+// and types the player cannot play under its own extensions and under extensions only the
+// registry table names.
 constexpr char kGlobs[] =
     "# test database\n"
     "50:audio/mpeg:*.mp3\n"
@@ -47,10 +52,21 @@ constexpr char kGlobs[] =
     "50:audio/x-mod:*.mtm\n"
     "50:audio/ogg:*.ogg\n"
     "50:video/ogg:*.ogg\n"
+    "50:audio/x-flac+ogg:*.ogg\n"
+    "50:audio/mp2:*.mp2\n"
+    "50:video/mpeg:*.mp2\n"
+    "50:video/mp4:*.mp4\n"
+    "50:video/quicktime:*.mov\n"
+    "50:audio/midi:*.mid\n"
     "50:image/png:*.png\n"
     "50:audio/flac:*.flac\n";
-const std::vector<std::string> kExpectedTypes = {"video/x-msvideo", "audio/x-mod", "audio/mpeg",
-                                                 "audio/ogg", "video/ogg"};
+// The player's extensions in list order (avi, mod, mp2, mp3, mtm, ogg), the types it plays.
+const std::vector<std::string> kExpectedTypes = {"video/x-msvideo", "audio/x-mod", "audio/mp2",
+                                                 "audio/mpeg", "audio/ogg"};
+// Known to the database, but not what the player plays.
+const std::vector<std::string> kUnplayableTypes = {"video/ogg",       "audio/x-flac+ogg",
+                                                   "video/mpeg",      "video/mp4",
+                                                   "video/quicktime", "audio/midi"};
 
 std::optional<std::string> StringAt(Root root, const std::string& key, const std::string& name) {
     const auto value = registry::ReadValue(root, key, name);
@@ -156,6 +172,35 @@ TEST_F(TypebindRunTest, YesWritesTheFiveEntriesForEveryExtension) {
               static_cast<int>(kDistinctExtensions.size()));
 }
 
+// How often each file of a folder was replaced by a rename, while `run` ran.
+std::map<std::string, int> RenamesInto(const std::string& folder, const std::function<void()>& run) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    std::map<std::string, int> renames;
+    if (watch < 0) return renames;
+    if (inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO) >= 0) {
+        run();
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) ++renames[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    close(watch);
+    return renames;
+}
+
+TEST_F(TypebindRunTest, YesReplacesEachStoreFileOnce) {
+    const std::string folder = home.Path("config/vesk");
+    std::filesystem::create_directories(folder);
+    AnswerWith(ui::AnswerYes);
+    const auto renames = RenamesInto(folder, [] { RunTypebind(kFolder); });
+    EXPECT_EQ(renames, (std::map<std::string, int>{{"HKEY_CLASSES_ROOT.reg", 1},
+                                                   {"HKEY_CURRENT_USER.reg", 1}}));
+}
+
 TEST_F(TypebindRunTest, TheRepeatedAviExtensionHoldsItsFileType) {
     AnswerWith(ui::AnswerYes);
     RunTypebind(kFolder);
@@ -179,9 +224,15 @@ TEST_F(TypebindRunTest, YesWritesADesktopEntryForTheKnownTypes) {
     RunTypebind(kFolder);
     const std::string entry = testsupport::ReadFile(home.Path("data/applications/vesk.desktop"));
     EXPECT_THAT(entry, HasSubstr("\nExec=\"/opt/Vesk Player/vesk\" %F\n"));
-    EXPECT_THAT(entry, HasSubstr("\nMimeType=video/x-msvideo;audio/x-mod;audio/mpeg;audio/ogg;"
-                                 "video/ogg;\n"));
+    EXPECT_THAT(entry, HasSubstr("\nMimeType=video/x-msvideo;audio/x-mod;audio/mp2;audio/mpeg;"
+                                 "audio/ogg;\n"));
     EXPECT_THAT(entry, Not(HasSubstr("application/x-object")));
+    for (const std::string& type : kUnplayableTypes) EXPECT_THAT(entry, Not(HasSubstr(type)));
+    // The registry entries still follow the tool's whole table.
+    for (const char* extension : {"mp4", "mov", "mid", "mpga"}) {
+        EXPECT_EQ(StringAt(Root::ClassesRoot, std::string(".") + extension, ""),
+                  std::string(extension) + "_auto_file");
+    }
 }
 
 TEST_F(TypebindRunTest, YesPutsTheIconInTheUsersIconTheme) {
@@ -225,6 +276,11 @@ TEST_F(TypebindRunTest, YesMakesThePlayerTheDefaultAndKeepsTheUsersLines) {
     EXPECT_THAT(ApplicationsFor(list, kDefaultApplicationsGroup, "image/png"), ElementsAre());
     EXPECT_THAT(ApplicationsFor(list, kDefaultApplicationsGroup, "application/x-object"),
                 ElementsAre());
+    for (const std::string& type : kUnplayableTypes) {
+        for (const char* group : {kDefaultApplicationsGroup, kAddedAssociationsGroup}) {
+            EXPECT_THAT(ApplicationsFor(list, group, type), ElementsAre()) << group << " " << type;
+        }
+    }
     // A second run finds nothing left to change.
     RunTypebind(kFolder);
     EXPECT_EQ(MimeApps(), list);
@@ -249,10 +305,19 @@ TEST_F(TypebindRunTest, TheSystemMimeDatabaseGivesTheTypes) {
     RunTypebind(kFolder);
     const std::string entry = testsupport::ReadFile(home.Path("data/applications/vesk.desktop"));
     for (const char* type : {"audio/mpeg;", "video/x-msvideo;", "audio/x-mod;", "audio/x-wav;",
-                             "video/mp4;", "audio/x-xm;"}) {
+                             "audio/x-xm;", "audio/x-it;", "audio/x-aiff;"}) {
         EXPECT_THAT(entry, HasSubstr(type));
     }
-    EXPECT_THAT(entry, Not(HasSubstr("application/x-object")));
+    // What the registry table names but the player cannot play stays with other programs.
+    for (const char* type : {"application/x-object", "video/mp4", "video/quicktime",
+                             "video/x-ms-wmv", "video/x-flv", "audio/midi", "video/mpeg",
+                             "video/ogg", "audio/x-flac+ogg", "audio/aac", "video/x-ms-asf"}) {
+        EXPECT_THAT(entry, Not(HasSubstr(std::string(type) + ";")));
+        EXPECT_NE(Trimmed(testsupport::RunAndCapture({"/usr/bin/xdg-mime", "query", "default",
+                                                      type})),
+                  "vesk.desktop")
+            << type;
+    }
     EXPECT_EQ(Trimmed(testsupport::RunAndCapture({"/usr/bin/xdg-mime", "query", "default",
                                                   "audio/mpeg"})),
               "vesk.desktop");

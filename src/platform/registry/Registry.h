@@ -4,12 +4,15 @@
 // names, compare without regard to ASCII case.
 //
 // Errors: every call reports failure by its result (false / nullopt) and never throws.
-// A store file that cannot be read or parsed reads as empty and is left alone until a value
-// is written; every write replaces the file atomically (temporary file + rename).
+// A damaged line of a store file is skipped and every good entry kept; before a damaged file is
+// first replaced, it is kept beside the store as "<store>.damaged". A file that cannot be read
+// reads as empty and is never replaced. Every write replaces the file atomically (temporary
+// file + rename) under a lock on the store, so writers in several processes lose nothing.
 // Threads: calls may come from any thread; each call reads and writes the file itself.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace registry {
 
@@ -37,5 +40,27 @@ std::optional<Value> ReadValue(Root root, const std::string& keyPath, const std:
 bool WriteString(Root root, const std::string& keyPath, const std::string& name,
                  const std::string& text);
 bool WriteDword(Root root, const std::string& keyPath, const std::string& name, uint32_t number);
+
+// Values gathered in memory and stored with one replacement of each root's file, in the order
+// they were given.
+class WriteBatch {
+public:
+    void WriteString(Root root, const std::string& keyPath, const std::string& name,
+                     const std::string& text);
+    void WriteDword(Root root, const std::string& keyPath, const std::string& name,
+                    uint32_t number);
+    // Stores what was gathered and forgets it. A root whose file cannot be written keeps its
+    // old values; the other root is still written. False when any root failed.
+    bool Commit();
+
+private:
+    struct Pending {
+        Root root;
+        std::string keyPath;
+        std::string name;
+        Value value;
+    };
+    std::vector<Pending> pending_;
+};
 
 }  // namespace registry

@@ -1,6 +1,7 @@
 #include "StoreFormat.h"
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 namespace registry {
@@ -135,8 +136,8 @@ std::string FormatStore(const Store& store) {
     return out;
 }
 
-std::optional<Store> ParseStore(const std::string& text) {
-    Store store;
+ParsedStore ParseStore(const std::string& text) {
+    ParsedStore parsed;
     StoreKey* current = nullptr;
     std::istringstream lines(text);
     std::string line;
@@ -144,18 +145,25 @@ std::optional<Store> ParseStore(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[') {
-            if (line.back() != ']') return std::nullopt;
+            current = nullptr;
+            if (line.back() != ']') {
+                parsed.damaged = true;
+                continue;
+            }
             const std::string path = CleanKeyPath(line.substr(1, line.size() - 2));
-            StoreKey& key = store.keys[FoldCase(path)];
+            StoreKey& key = parsed.store.keys[FoldCase(path)];
             if (key.path.empty()) key.path = path;
             current = &key;
             continue;
         }
         auto value = ParseValueLine(line);
-        if (!value || !current) return std::nullopt;
+        if (!value || !current) {
+            parsed.damaged = true;
+            continue;
+        }
         current->values[FoldCase(value->name)] = *value;
     }
-    return store;
+    return parsed;
 }
 
 }  // namespace registry

@@ -9,7 +9,6 @@
 // Keys are kept in their first spelling, looked up by their case-folded path. In strings,
 // backslash, quote and bytes below 0x20 are escaped (\\, \", \xHH); other bytes stand as they are.
 #include <map>
-#include <optional>
 #include <string>
 
 #include "Registry.h"
@@ -36,8 +35,14 @@ std::string CleanKeyPath(const std::string& path);
 // Backslash-separated path without empty parts, case-folded: the lookup form of a key path.
 std::string NormalizeKeyPath(const std::string& path);
 
+struct ParsedStore {
+    Store store;
+    bool damaged = false;  // some line could not be read and was left out
+};
+
 std::string FormatStore(const Store& store);
-// nullopt when the text is not a store file.
-std::optional<Store> ParseStore(const std::string& text);
+// Every line that reads as a key or a value is kept. A damaged value line is left out; so are
+// the values under a damaged key line and before the first key, which have no key to go to.
+ParsedStore ParseStore(const std::string& text);
 
 }  // namespace registry

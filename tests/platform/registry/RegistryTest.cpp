@@ -1,5 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/registry/Registry.h"
@@ -8,6 +14,7 @@
 
 using registry::Root;
 using registry::ValueType;
+using ::testing::ElementsAre;
 using testsupport::ReadFile;
 using testsupport::TempHome;
 using testsupport::WriteFile;
@@ -52,19 +59,75 @@ TEST(RegistryStore, RootsAreSeparateFiles) {
     EXPECT_EQ(registry::StoreFilePath(Root::ClassesRoot), home.Path("config/vesk/HKEY_CLASSES_ROOT.reg"));
 }
 
-TEST(RegistryStore, CorruptFileReadsEmptyAndStaysUntilAWrite) {
+// A store with one damaged line among good ones, as a crash or a hand edit leaves it.
+constexpr char kDamagedStore[] =
+    "; Vesk registry store\n"
+    "\n"
+    "[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.mp3]\n"
+    "\"Application\"=\"vesk\"\n"
+    "\n"
+    "[Software\\Vesk]\n"
+    "\"BFF_Path\"=\"/music\"\n"
+    "\"Volume\"=\"35\n"
+    "not a line\n"
+    "\"Balance\"=\"-20\"\n"
+    "[Software\\Vesk\\Mail\n"
+    "\"Lost\"=\"under a broken key line\"\n"
+    "[Software\\Vesk\\Mail]\n"
+    "\"Server\"=\"mail.example.org\"\n";
+
+std::optional<std::string> TextAt(Root root, const std::string& key, const std::string& name) {
+    const auto value = registry::ReadValue(root, key, name);
+    if (!value) return std::nullopt;
+    return value->text;
+}
+
+class DamagedStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
+        WriteFile(path, kDamagedStore);
+    }
+
+    void ExpectTheGoodEntries() {
+        EXPECT_EQ(TextAt(Root::CurrentUser,
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.mp3",
+                         "Application"),
+                  "vesk");
+        EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "BFF_Path"), "/music");
+        EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "Balance"), "-20");
+        EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk\\Mail", "Server"), "mail.example.org");
+    }
+
     TempHome home;
-    ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
     const std::string path = registry::StoreFilePath(Root::CurrentUser);
-    const std::string garbage = "[Software\\Vesk]\n\"Volume\"=\"35\nnot a line\n\x00\xff";
-    WriteFile(path, garbage);
+};
 
+TEST_F(DamagedStore, EveryGoodEntryReadsAndTheFileStaysUntilAWrite) {
+    ExpectTheGoodEntries();
     EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "Volume"));
-    EXPECT_FALSE(registry::KeyExists(Root::CurrentUser, "Software\\Vesk"));
-    EXPECT_EQ(ReadFile(path), garbage);
+    EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "Lost"));
+    // Creating a key that is there already writes nothing.
+    ASSERT_TRUE(registry::CreateKey(Root::CurrentUser, "Software\\Vesk"));
+    EXPECT_EQ(ReadFile(path), kDamagedStore);
+    EXPECT_FALSE(testsupport::PathExists(path + ".damaged"));
+}
 
+TEST_F(DamagedStore, AWriteKeepsTheGoodEntriesAndTheDamagedFileBeside) {
     ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "70"));
-    EXPECT_EQ(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "Volume")->text, "70");
+    EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "Volume"), "70");
+    ExpectTheGoodEntries();
+    EXPECT_EQ(ReadFile(path + ".damaged"), kDamagedStore);
+    // The rewritten store is sound: a later write leaves the kept copy alone.
+    WriteFile(path + ".damaged", "older copy");
+    ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "71"));
+    EXPECT_EQ(ReadFile(path + ".damaged"), "older copy");
+}
+
+TEST_F(DamagedStore, TheNewestDamagedFileIsTheOneKept) {
+    WriteFile(path + ".damaged", "an older damaged store");
+    ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "AOT", "1"));
+    EXPECT_EQ(ReadFile(path + ".damaged"), kDamagedStore);
 }
 
 TEST(RegistryStore, WritesFailCleanlyWhereTheStoreCannotBeWritten) {
@@ -77,30 +140,117 @@ TEST(RegistryStore, WritesFailCleanlyWhereTheStoreCannotBeWritten) {
     EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "AOT"));
 }
 
+// Names in the store folder other than the store itself and its lock file.
+std::vector<std::string> OtherFiles(const std::string& folder, const std::string& store) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != store && name != store + ".lock") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(RegistryStore, WriteLeavesNoTemporaryFilesBehind) {
     TempHome home;
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "N", std::to_string(i)));
     }
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(home.Path("config/vesk"))) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_THAT(OtherFiles(home.Path("config/vesk"), "HKEY_CURRENT_USER.reg"), ElementsAre());
 }
 
-TEST(StoreFormat, ParseRejectsMalformedLines) {
-    const char* cases[] = {
-        "\"Orphan\"=\"value before any key\"\n",
-        "[Software\n",
-        "[K]\n\"Unclosed=\"x\"\n",
-        "[K]\n\"N\"=dword:12\n",
-        "[K]\n\"N\"=\"bad escape \\q\"\n",
-        "[K]\n\"N\"=\"trailing\" junk\n",
+TEST(RegistryStore, AWriteRemovesTheTemporaryFilesOfAnInterruptedWrite) {
+    TempHome home;
+    ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
+    const std::string folder = home.Path("config/vesk/");
+    // What a crash between creating and renaming the temporary file leaves.
+    WriteFile(folder + "HKEY_CURRENT_USER.reg.a1B2c3", "[Software\\Vesk]\n");
+    WriteFile(folder + "HKEY_CURRENT_USER.reg.Zz9yX8", "");
+    // Not temporary files of this store.
+    WriteFile(folder + "HKEY_CURRENT_USER.reg.notes", "mine");
+    WriteFile(folder + "HKEY_CLASSES_ROOT.reg.q1w2e3", "");
+    WriteFile(folder + "other.a1B2c3", "");
+    ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "AOT", "1"));
+    EXPECT_THAT(OtherFiles(folder, "HKEY_CURRENT_USER.reg"),
+                ElementsAre("HKEY_CLASSES_ROOT.reg.q1w2e3", "HKEY_CURRENT_USER.reg.notes",
+                            "other.a1B2c3"));
+}
+
+// Writers in two processes at once, as the player's exit and typebind can be: every value of
+// both reaches the store.
+TEST(RegistryStore, WritersInSeveralProcessesLoseNoValue) {
+    TempHome home;
+    constexpr int kWriters = 3;
+    constexpr int kValuesEach = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kValuesEach; ++i) {
+                ok = registry::WriteString(Root::CurrentUser, "Software\\Vesk",
+                                           "W" + std::to_string(w) + "_" + std::to_string(i),
+                                           std::to_string(i)) && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kValuesEach; ++i) {
+            missing += !registry::ReadValue(Root::CurrentUser, "Software\\Vesk",
+                                            "W" + std::to_string(w) + "_" + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(RegistryStore, ABatchWritesEachRootOnceInOrder) {
+    TempHome home;
+    ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Kept", "yes"));
+    registry::WriteBatch batch;
+    batch.WriteString(Root::ClassesRoot, ".mp3", "", "first");
+    batch.WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "35");
+    batch.WriteDword(Root::CurrentUser, "Software\\Vesk", "Count", 7);
+    batch.WriteString(Root::ClassesRoot, ".MP3", "", "mp3_auto_file");
+    // Nothing reaches the files before the commit.
+    EXPECT_FALSE(registry::KeyExists(Root::ClassesRoot, ".mp3"));
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(TextAt(Root::ClassesRoot, ".mp3", ""), "mp3_auto_file");
+    EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "Volume"), "35");
+    EXPECT_EQ(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "Count")->number, 7u);
+    EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "Kept"), "yes");
+}
+
+struct DamagedLineCase {
+    const char* text;
+    std::vector<std::string> valuesKept;  // names under key "k", in order
+};
+
+TEST(StoreFormat, ADamagedLineIsLeftOutAndTheRestKept) {
+    const DamagedLineCase cases[] = {
+        {"\"Orphan\"=\"value before any key\"\n[K]\n\"A\"=\"1\"\n", {"a"}},
+        {"[K\n\"Lost\"=\"1\"\n[K]\n\"A\"=\"1\"\n", {"a"}},
+        {"[K]\n\"Unclosed=\"x\"\n\"A\"=\"1\"\n", {"a"}},
+        {"[K]\n\"N\"=dword:12\n\"A\"=\"1\"\n", {"a"}},
+        {"[K]\n\"N\"=\"bad escape \\q\"\n\"A\"=\"1\"\n", {"a"}},
+        {"[K]\n\"A\"=\"1\"\n\"N\"=\"trailing\" junk\n\"B\"=\"2\"\n", {"a", "b"}},
+        {"[K]\n\"A\"=\"1\"\n\x01\xff garbage\n\"B\"=\"2\"", {"a", "b"}},
     };
-    for (const char* text : cases) {
-        EXPECT_FALSE(registry::ParseStore(text)) << text;
+    for (const DamagedLineCase& c : cases) {
+        const registry::ParsedStore parsed = registry::ParseStore(c.text);
+        EXPECT_TRUE(parsed.damaged) << c.text;
+        ASSERT_TRUE(parsed.store.keys.count("k")) << c.text;
+        std::vector<std::string> names;
+        for (const auto& [name, value] : parsed.store.keys.at("k").values) names.push_back(name);
+        EXPECT_EQ(names, c.valuesKept) << c.text;
     }
 }
 
@@ -110,10 +260,10 @@ TEST(StoreFormat, FormatThenParseIsTheSameStore) {
     key.path = "Software\\Vesk";
     key.values["aot"] = {"AOT", {ValueType::String, "", 0}};
     key.values["n"] = {"N", {ValueType::Dword, "", 7}};
-    auto parsed = registry::ParseStore(registry::FormatStore(store));
-    ASSERT_TRUE(parsed);
-    ASSERT_EQ(parsed->keys.size(), 1u);
-    const auto& again = parsed->keys.at("software\\vesk");
+    const auto parsed = registry::ParseStore(registry::FormatStore(store));
+    EXPECT_FALSE(parsed.damaged);
+    ASSERT_EQ(parsed.store.keys.size(), 1u);
+    const auto& again = parsed.store.keys.at("software\\vesk");
     EXPECT_EQ(again.path, "Software\\Vesk");
     EXPECT_EQ(again.values.at("aot").name, "AOT");
     EXPECT_EQ(again.values.at("n").value.number, 7u);
