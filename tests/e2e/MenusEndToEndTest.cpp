@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/registry/Registry.h"
 #include "support/ChildProcess.h"
 #include "support/TempHome.h"
 #include "support/XvfbSession.h"
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(display.FindWindow("panel", 10000)) << testsupport::ReadFile(home.Path("trayer.log"));
     }
 
-    void StartPlayer(const std::vector<std::string>& files) {
+    void StartPlayer(const std::vector<std::string>& files, const char* animationScale = "0.1") {
         std::vector<std::string> argv{kPlayer};
         argv.insert(argv.end(), files.begin(), files.end());
         player = std::make_unique<ChildProcess>(
@@ -52,7 +53,7 @@ protected:
             std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"},
                                                {"SDL_AUDIODRIVER", "disk"},
                                                {"SDL_DISKAUDIOFILE", output},
-                                               {"VESK_ANIMATION_SCALE", "0.1"}},
+                                               {"VESK_ANIMATION_SCALE", animationScale}},
             home.Path("player.log"));
         mainWindow = display.FindWindow("Vesk", 20000).value_or("");
         ASSERT_FALSE(mainWindow.empty()) << testsupport::ReadFile(home.Path("player.log"));
@@ -105,6 +106,21 @@ TEST_F(MenusEndToEnd, TrayMenuStopsThePlayback) {
     std::this_thread::sleep_for(500ms);
     display.PressKeys({"Down", "Down", "Return"});
     EXPECT_TRUE(Sounding()) << "Play / Pause did not play";
+}
+
+TEST_F(MenusEndToEnd, TrayExitSavesTheSettingsAndTheMusicPlaysToTheEnd) {
+    StartTray();
+    // The farewell at its real length: the music must be heard through it.
+    StartPlayer({kTone}, "1");
+    display.ClickAt(kTrayHeightPx / 2, kTrayHeightPx / 2, 3);
+    std::this_thread::sleep_for(500ms);
+    display.PressKeys({"Up", "Return"});  // "Exit", the last item
+    EXPECT_TRUE(Sounding()) << "the tray's Exit must not stop the music first";
+    EXPECT_TRUE(player->Running());
+    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+    const auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->text, "50");
 }
 
 TEST_F(MenusEndToEnd, ClearFromThePlaylistMenuAfterTheQuestion) {
