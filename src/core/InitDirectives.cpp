@@ -42,7 +42,7 @@ int StoredVolume() {
     return stored == 0 ? kVolumeWhenNotStored : stored;
 }
 
-bool InitPlatformLayer(int& argc, char** argv) {
+bool InitPlatformLayer(int argc, char** argv) {
     if (!ui::InitPlatform(argc, argv)) return false;
     AtEnd([] { ui::ReleasePlatform(); });
     return true;
@@ -150,7 +150,7 @@ void RestoreBalance() {
     ApplyVolumeBalance();
 }
 
-bool StartUp(int& argc, char** argv) {
+bool StartUp(int argc, char** argv) {
     if (!InitPlatformLayer(argc, argv)) return false;
     CheckOperatingSystem();
     InstallErrorHandler();

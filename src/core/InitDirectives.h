@@ -6,7 +6,7 @@
 int RunPlayer(int argc, char** argv);
 
 // The start-up steps, in order (each runs to completion; a failing check ends the program).
-bool InitPlatformLayer(int& argc, char** argv);   // 1
+bool InitPlatformLayer(int argc, char** argv);   // 1
 void CheckOperatingSystem();                       // 2
 void InstallErrorHandler();                        // 3
 void GuardSingleInstance();                        // 4
@@ -33,4 +33,4 @@ constexpr int kVolumeWhenNotStored = 50;
 int StoredVolume();
 
 // The whole sequence up to (not including) the main loop.
-bool StartUp(int& argc, char** argv);
+bool StartUp(int argc, char** argv);

@@ -230,6 +230,19 @@ TEST(CommandLine, FilesAreAddedOnceTheFirstPlaysAndThePlaylistShows) {
     EXPECT_TRUE(player.Shown(GadgetHidePlaylist));
 }
 
+// Qt's own options are file names like any other: Qt sees none of them.
+TEST(CommandLine, ToolkitOptionsAreFileNames) {
+    testsupport::TempHome home;
+    PlayerFixture player({"-reverse", "-style", AudioFixture("song.xm"), "-platform",
+                          AudioFixture("tone.ogg")});
+    ASSERT_TRUE(player.started);
+    std::vector<std::string> paths;
+    for (const PlaylistEntry& entry : Playlist) paths.push_back(entry.Path);
+    EXPECT_EQ(paths, (std::vector<std::string>{AudioFixture("song.xm"), AudioFixture("tone.ogg")}));
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
 TEST(CommandLine, NothingAcceptedStillShowsTheEmptyPlaylist) {
     testsupport::TempHome home;
     testsupport::WriteFile(home.Path("readme.txt"), "x");
