@@ -1,6 +1,6 @@
 #pragma once
-// Loading playlist files into the playlist. Every listed path that exists (a folder or a
-// matching wildcard pattern counts, see FileExists) goes through AddFileToPlaylist, which
+// Loading playlist files into the playlist. Every listed path that exists (a folder counts;
+// wildcards are ordinary characters, see FileExists) goes through AddFileToPlaylist, which
 // filters and probes it; relative paths resolve against the current directory. The rows are
 // rebuilt after every added file; a full rebuild at the end is the caller's.
 //
