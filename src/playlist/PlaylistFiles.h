@@ -17,7 +17,8 @@ void ReadM3uPlaylist(const std::string& path);
 // Longest line of an M3U file that can name a file; longer lines are dropped unread.
 constexpr size_t kMaxM3uLineBytes = 4096;
 
-// Hands every line of a text file to `onLine`: a line ends at CR, LF, CR LF or a zero byte.
+// Hands every line of a text file to `onLine`: a line ends at CR, LF, CR LF or a zero byte. A
+// UTF-8 byte-order mark at the start of the file is not part of the first line.
 // Lines longer than kMaxM3uLineBytes are skipped, so memory stays bounded. False when the
 // file cannot be opened.
 bool ReadM3uLines(const std::string& path, const std::function<void(const std::string&)>& onLine);
