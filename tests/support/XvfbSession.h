@@ -30,6 +30,11 @@ public:
     std::optional<WindowGeometry> Geometry(const std::string& windowId) const;
     // Left click at a position inside a window (window coordinates).
     void ClickInWindow(const std::string& windowId, int x, int y) const;
+    // What a window manager sends for Alt+F4 or a title-bar close: a WM_DELETE_WINDOW client
+    // message to the window's owner. False when it could not be sent.
+    bool RequestClose(const std::string& windowId) const;
+    // Whether the window is mapped (shown) right now.
+    bool Visible(const std::string& windowId) const;
     // Screenshot of the whole screen as PNG.
     bool Screenshot(const std::string& pngPath) const;
 

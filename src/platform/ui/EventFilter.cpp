@@ -1,5 +1,5 @@
 // Turns Qt events on the player's windows into event records. The filter only watches:
-// it returns false for every event, so Qt and the widgets still get each one.
+// every event but a window system's close request goes on to Qt and the widgets.
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -53,9 +53,13 @@ public:
         }
         if (record.code != EventNone) PostEvent(std::move(record));
         // A close request from the window system (Alt+F4, a title-bar button) is the player's
-        // to answer: its windows stay until the player hides them, as on the platform it was
-        // made for. This is the one event the layer keeps from Qt.
-        return record.code == EventClose && event->spontaneous();
+        // to answer: its windows stay until the player hides them. Qt reads the event's
+        // acceptance after the filters (it starts accepted), so it is refused as well as kept.
+        if (record.code == EventClose && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return false;
     }
 
 private:

@@ -152,10 +152,14 @@ TEST_F(EventLayer, CloseIsReported) {
 TEST_F(EventLayer, AWindowSystemCloseRequestLeavesTheWindowToThePlayer) {
     QCloseEvent request;
     QSpontaneKeyEvent::setSpontaneous(&request);
-    QApplication::sendEvent(window.get(), &request);
+    // Straight to the filters: sendEvent would clear the window system's mark. The whole
+    // path from the X server is the end-to-end test's.
+    QApplication::instance()->notify(window.get(), &request);
     const auto records = Drain();
     ASSERT_EQ(Codes(records), std::vector<int>{ui::EventClose});
     EXPECT_TRUE(window->isVisible());
+    // Qt closes the window after the filters unless the request comes back refused.
+    EXPECT_FALSE(request.isAccepted());
 }
 
 TEST_F(EventLayer, MoveResizeAndPointerBurstsCollapse) {
