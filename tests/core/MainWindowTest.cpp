@@ -150,6 +150,26 @@ TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
 }
 
+// A name in Latin-1 (0xE9), as an older disk or archive leaves it, dropped as a file manager
+// sends it.
+TEST(MainWindow, DroppedNamesThatAreNotUtf8AreAdded) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    const std::string latin = home.Path("caf\xe9.ogg");
+    testsupport::WriteFile(latin, testsupport::ReadFile(AudioFixture("tone.ogg")));
+    QMimeData mime;
+    mime.setData("text/uri-list", QByteArray::fromStdString(
+                                      "file://" + home.Root() + "/caf%E9.ogg\r\n"));
+    QWidget* main = player.Window(WindowMain);
+    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    player.Pump();
+    ASSERT_EQ(Playlist.Count(), 1);
+    EXPECT_EQ(Playlist.begin()->Path, latin);
+}
+
 TEST(MainWindow, PlayPauseResumeAndStopThroughTheButtons) {
     testsupport::TempHome home;
     PlayerFixture player({AudioFixture("tone.ogg")});

@@ -2,15 +2,14 @@
 // every event but a window system's close request goes on to Qt and the widgets.
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 
 #include "Events.h"
+#include "UriList.h"
 #include "Windows.h"
 
 namespace ui {
@@ -26,12 +25,11 @@ struct PointerStamp {
     bool operator==(const PointerStamp&) const = default;
 };
 
+// From the list's own bytes: Qt's URLs decode escapes as UTF-8, which loses the bytes of a
+// name that is not valid UTF-8.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return paths;
+    const QByteArray list = mime->data(QStringLiteral("text/uri-list"));
+    return LocalPathsOfUriList(std::string_view(list.constData(), static_cast<size_t>(list.size())));
 }
 
 class EventRecorder : public QObject {
