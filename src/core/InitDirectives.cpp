@@ -45,7 +45,7 @@ int StoredVolume() {
     return stored == 0 ? kVolumeWhenNotStored : stored;
 }
 
-bool InitPlatformLayer(int& argc, char** argv) {
+bool InitPlatformLayer(int argc, char** argv) {
     if (!ui::InitPlatform(argc, argv)) return false;
     AtEnd([] { ui::ReleasePlatform(); });
     return true;
@@ -155,7 +155,7 @@ void RestoreBalance() {
     ApplyVolumeBalance();
 }
 
-bool StartUp(int& argc, char** argv) {
+bool StartUp(int argc, char** argv) {
     // First of all: a fault while the toolkit starts (a broken display plug-in, a bad font)
     // must reach the error dialog too.
     InstallErrorHandler();

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -84,15 +83,9 @@ std::string TempFileToLoad(const std::string& fileName) {
 }
 
 int FileExists(const std::string& path) {
-    if (path.empty()) return 0;
-    glob_t matches{};
-    const int result = glob(path.c_str(), GLOB_NOSORT, nullptr, &matches);
-    const bool found = result == 0 && matches.gl_pathc > 0;
-    globfree(&matches);
-    if (found) return 1;
-    // A name with brackets that are not meant as a pattern still exists as itself.
+    // Taken literally: a pattern would make one playlist line walk the whole disk.
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 ? 1 : 0;
+    return !path.empty() && stat(path.c_str(), &info) == 0 ? 1 : 0;
 }
 
 void ShowAppError(const std::string& text) {

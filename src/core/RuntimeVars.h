@@ -59,7 +59,8 @@ void FillRuntimeRecord(const std::string& exePath);
 int WriteEmbeddedFile(const std::string& folder, const std::string& fileName,
                       const unsigned char* begin, const unsigned char* end);
 
-// 1 when at least one file system entry matches `path` (wildcards allowed), else 0.
+// 1 when `path` names an existing file or folder (symbolic links followed), else 0. "*", "?"
+// and brackets are ordinary characters.
 int FileExists(const std::string& path);
 
 // Modal error box titled "<ProductName>: Application error".

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QWidget>
 
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
@@ -27,9 +28,13 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool leftUp = event->type() == QEvent::MouseButtonRelease &&
-                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (!leftUp) return false;
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // The control keeps the pointer from press to release: a release dragged off the
+        // picture arrives here too and takes the press back.
+        const auto* control = static_cast<QWidget*>(watched);
+        const bool overLink = control->rect().contains(mouse->position().toPoint());
+        if (mouse->button() != Qt::LeftButton || !overLink) return false;
         if (const LinkRecord* link = LinkOfControl(watched)) OpenLinkTarget(link->Target);
         return false;
     }

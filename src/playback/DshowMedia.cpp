@@ -1,5 +1,7 @@
 #include "playback/DshowMedia.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <new>
 
@@ -58,6 +60,11 @@ std::string ToMediaUri(const std::string& path) {
     return uri;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 void VideoFatalError(const std::string& text) {
@@ -91,6 +98,9 @@ VideoMediaPtr CreateVideoGraph() {
 }
 
 VideoMediaPtr OpenVideo(const std::string& path, QWidget* owner, int, int) {
+    // The engine opens files with a blocking read on this thread: a named pipe or a device
+    // would hold the windows until someone writes to it.
+    if (!IsRegularFile(path)) return nullptr;
     VideoMediaPtr v = CreateVideoGraph();
     const std::string uri = ToMediaUri(path);
     // The graph is released at once when the file is refused.

@@ -28,6 +28,7 @@ extern VideoMediaPtr CurrentVideo;
 
 // Sets up an empty graph; on failure shows the fatal box and ends the program.
 VideoMediaPtr CreateVideoGraph();
+// Anything but a regular file (symbolic links followed) is refused unopened.
 // owner: the display control to show the picture in, or nullptr to only learn the duration
 // and size. videoRenderer (1..6) and audioRenderer (7) name renderers of the original
 // platform; here one renderer serves all, so they are accepted and change nothing.

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <compare>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct DirCloser {
 struct FolderId {
     dev_t device;
     ino_t inode;
-    bool operator==(const FolderId&) const = default;
+    auto operator<=>(const FolderId&) const = default;
 };
 
 struct ListedEntry {
@@ -71,31 +73,24 @@ public:
             FolderId id{};
             if (!IsFolder(full, entry.type, id)) {
                 onFile_(full);
-            } else if (recurse_ == 1 && !IsBeingWalked(id)) {
-                open_.push_back(id);
+            } else if (recurse_ == 1 && visited_.insert(id).second) {
                 Walk(full);
-                open_.pop_back();
             }
         }
     }
 
     void Start(const std::string& path) {
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) open_.push_back({info.st_dev, info.st_ino});
+        if (::stat(path.c_str(), &info) == 0) visited_.insert({info.st_dev, info.st_ino});
         Walk(path);
     }
 
 private:
-    bool IsBeingWalked(const FolderId& id) const {
-        for (const FolderId& open : open_) {
-            if (open == id) return true;
-        }
-        return false;
-    }
-
     int recurse_;
     const std::function<void(const std::string&)>& onFile_;
-    std::vector<FolderId> open_;  // the folders from the start down to the current one
+    // Every real folder entered so far: links that lead to one again (a loop, or many
+    // links into one folder) are not followed, so each folder is read once per scan.
+    std::set<FolderId> visited_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "core/RuntimeVars.h"
 #include "playlist/PlaylistModel.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr size_t kReadChunkBytes = 64 * 1024;
+// Editors that save UTF-8 may put this in front of the first line; it is never part of a path.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -35,8 +38,14 @@ bool ReadM3uLines(const std::string& path,
     bool afterCr = false;  // an LF right after a CR ends no further line
     std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kReadChunkBytes);
     size_t got;
+    bool first = true;
     while ((got = std::fread(chunk.get(), 1, kReadChunkBytes, file.get())) > 0) {
-        for (size_t i = 0; i < got; ++i) {
+        size_t start = 0;
+        if (first && std::string_view(chunk.get(), got).starts_with(kByteOrderMark)) {
+            start = kByteOrderMark.size();
+        }
+        first = false;
+        for (size_t i = start; i < got; ++i) {
             const char c = chunk[i];
             if (c == '\n' && afterCr) {
                 afterCr = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Loading playlist files into the playlist. Every listed path that exists (a folder or a
-// matching wildcard pattern counts, see FileExists) goes through AddFileToPlaylist, which
+// Loading playlist files into the playlist. Every listed path that exists (a folder counts;
+// wildcards are ordinary characters, see FileExists) goes through AddFileToPlaylist, which
 // filters and probes it; relative paths resolve against the current directory. The rows are
 // rebuilt after every added file; a full rebuild at the end is the caller's.
 //
@@ -17,7 +17,8 @@ void ReadM3uPlaylist(const std::string& path);
 // Longest line of an M3U file that can name a file; longer lines are dropped unread.
 constexpr size_t kMaxM3uLineBytes = 4096;
 
-// Hands every line of a text file to `onLine`: a line ends at CR, LF, CR LF or a zero byte.
+// Hands every line of a text file to `onLine`: a line ends at CR, LF, CR LF or a zero byte. A
+// UTF-8 byte-order mark at the start of the file is not part of the first line.
 // Lines longer than kMaxM3uLineBytes are skipped, so memory stays bounded. False when the
 // file cannot be opened.
 bool ReadM3uLines(const std::string& path, const std::function<void(const std::string&)>& onLine);

@@ -101,6 +101,9 @@ QListView* CreateRowsList(QWidget* container, const gadgets::ListColourRecord& r
     list->setUniformItemSizes(true);
     // A list box shows no horizontal bar without a horizontal extent, and clips long rows.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window's own skinned slider scrolls the rows; the toolkit's bar would be drawn
+    // in its own colours inside the skin. The wheel and the keys still scroll.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setTextElideMode(Qt::ElideNone);
     list->setFont(gadgets::SkinFont(row.FontNumber));
     Colour(list, row.TextColour, row.BackgroundColour);

@@ -181,6 +181,26 @@ TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
 }
 
+// A name in Latin-1 (0xE9), as an older disk or archive leaves it, dropped as a file manager
+// sends it.
+TEST(MainWindow, DroppedNamesThatAreNotUtf8AreAdded) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    const std::string latin = home.Path("caf\xe9.ogg");
+    testsupport::WriteFile(latin, testsupport::ReadFile(AudioFixture("tone.ogg")));
+    QMimeData mime;
+    mime.setData("text/uri-list", QByteArray::fromStdString(
+                                      "file://" + home.Root() + "/caf%E9.ogg\r\n"));
+    QWidget* main = player.Window(WindowMain);
+    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    player.Pump();
+    ASSERT_EQ(Playlist.Count(), 1);
+    EXPECT_EQ(Playlist.begin()->Path, latin);
+}
+
 TEST(MainWindow, PlayPauseResumeAndStopThroughTheButtons) {
     testsupport::TempHome home;
     PlayerFixture player({AudioFixture("tone.ogg")});
@@ -259,6 +279,19 @@ TEST(CommandLine, FilesAreAddedOnceTheFirstPlaysAndThePlaylistShows) {
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
     EXPECT_TRUE(player.Window(WindowPlaylist)->isVisible());
     EXPECT_TRUE(player.Shown(GadgetHidePlaylist));
+}
+
+// Qt's own options are file names like any other: Qt sees none of them.
+TEST(CommandLine, ToolkitOptionsAreFileNames) {
+    testsupport::TempHome home;
+    PlayerFixture player({"-reverse", "-style", AudioFixture("song.xm"), "-platform",
+                          AudioFixture("tone.ogg")});
+    ASSERT_TRUE(player.started);
+    std::vector<std::string> paths;
+    for (const PlaylistEntry& entry : Playlist) paths.push_back(entry.Path);
+    EXPECT_EQ(paths, (std::vector<std::string>{AudioFixture("song.xm"), AudioFixture("tone.ogg")}));
+    EXPECT_EQ(Runtime.PlayState, StatePlaying);
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 }
 
 TEST(CommandLine, NothingAcceptedStillShowsTheEmptyPlaylist) {

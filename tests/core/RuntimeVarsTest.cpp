@@ -149,17 +149,21 @@ TEST(EmbeddedFiles, AFolderThatCannotBeMadeIsIgnored) {
     EXPECT_FALSE(testsupport::PathExists(home.Path("blocker/sub/f")));
 }
 
-TEST(FileExists, MatchesNamesAndPatterns) {
+// Wildcards are plain characters: a pattern never stands for the files it would match.
+TEST(FileExists, TakesThePathLiterally) {
     TempHome home;
     testsupport::WriteFile(home.Path("song one.mp3"), "");
     testsupport::WriteFile(home.Path("[live].ogg"), "");
+    testsupport::WriteFile(home.Path("l.ogg"), "");
+    testsupport::WriteFile(home.Path("*.wav"), "");
     const struct {
         std::string path;
         int exists;
     } cases[] = {
-        {home.Path("song one.mp3"), 1}, {home.Path("*.mp3"), 1},     {home.Path("song?one.mp3"), 1},
-        {home.Path("*.wav"), 0},        {home.Path("[live].ogg"), 1}, {home.Path("home"), 1},
-        {home.Path("missing"), 0},      {"", 0},
+        {home.Path("song one.mp3"), 1}, {home.Path("*.mp3"), 0},      {home.Path("song?one.mp3"), 0},
+        {home.Path("*.wav"), 1},        {home.Path("[live].ogg"), 1}, {home.Path("[a-z].ogg"), 0},
+        {home.Path("home"), 1},         {home.Path("*"), 0},          {home.Path("missing"), 0},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
 }

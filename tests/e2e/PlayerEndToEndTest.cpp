@@ -126,4 +126,25 @@ TEST_F(PlayerEndToEnd, MainWindowShowsTheSkin) {
     }
 }
 
+// A window manager's close (Alt+F4, a title-bar button) reaches the player as a
+// WM_DELETE_WINDOW message: both windows stay, sound goes on, and Exit still ends the player.
+TEST_F(PlayerEndToEnd, AWindowManagerCloseLeavesTheWindowsAsTheyAre) {
+    StartPlayer({kTone});
+    const std::string main = MainWindow();
+    ASSERT_FALSE(main.empty()) << testsupport::ReadFile(home.Path("player.log"));
+    const std::string playlist = display.FindWindow("Vesk Playlist", 20000).value_or("");
+    ASSERT_FALSE(playlist.empty());
+    ASSERT_TRUE(SoundIsHeardAfter(0, 15s));
+    for (const std::string& window : {main, playlist, main}) {
+        ASSERT_TRUE(display.RequestClose(window));
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(display.Visible(main)) << "after a close request to " << window;
+        EXPECT_TRUE(display.Visible(playlist)) << "after a close request to " << window;
+        ASSERT_TRUE(player->Running());
+    }
+    EXPECT_TRUE(SoundIsHeardAfter(HeardBytes(), 5s));
+    display.ClickInWindow(main, kExitButton.x(), kExitButton.y());
+    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+}
+
 }  // namespace

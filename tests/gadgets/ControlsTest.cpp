@@ -414,6 +414,13 @@ TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
     QTest::mouseClick(link, Qt::LeftButton, {}, {10, 10});
     QTest::mouseClick(link, Qt::LeftButton, {}, {12, 10});
     EXPECT_EQ(opened, (std::vector<std::string>{"http://site.test/", "http://site.test/"}));
+    // Pressed on the picture, released off it (on each side): taken back, nothing opens.
+    for (const QPoint away : {QPoint(60, 10), QPoint(-5, 10), QPoint(10, 51), QPoint(10, -1)}) {
+        QTest::mousePress(link, Qt::LeftButton, {}, {10, 10});
+        QTest::mouseMove(link, away);
+        QTest::mouseRelease(link, Qt::LeftButton, {}, away);
+        EXPECT_EQ(opened.size(), 2u) << away.x() << "," << away.y();
+    }
     EXPECT_EQ(LinkList.Find(30)->ParentWindow, main_.get());
     EXPECT_EQ(LinkList.Find(30)->Extra, 0);
 }

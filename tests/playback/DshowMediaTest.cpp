@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "VideoTestSupport.h"
 #include "core/RuntimeVars.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/video/FrameView.h"
+#include "support/PipeWatch.h"
 #include "playback/DshowMedia.h"
 
 namespace {
@@ -97,6 +99,27 @@ TEST_F(DshowMediaTest, FilesThatCannotBePlayedWholeGiveNone) {
         EXPECT_EQ(IsVideoOpen(OpenVideo(Fixture(file), &display, 0, 0).get()), 0) << file;
     }
     EXPECT_TRUE(display.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(DshowMediaTest, OnlyRegularFilesAreOpened) {
+    char folder[] = "/tmp/vesk-pipe-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pipePath = std::string(folder) + "/stuck.avi";
+    const std::string linkPath = std::string(folder) + "/link.avi";
+    {
+        testsupport::WatchedPipe pipe(pipePath);
+        ASSERT_TRUE(pipe.Made());
+        ASSERT_EQ(symlink(pipePath.c_str(), linkPath.c_str()), 0);
+        DisplayControl display(200, 150);
+        for (const std::string& path : {pipePath, linkPath}) {
+            EXPECT_EQ(IsVideoOpen(OpenVideo(path, nullptr, 0, 0).get()), 0) << path;
+            EXPECT_EQ(IsVideoOpen(OpenVideo(path, &display, 0, 0).get()), 0) << path;
+        }
+        EXPECT_EQ(pipe.Readers(), 0);
+        EXPECT_EQ(IsVideoOpen(OpenVideo(folder, nullptr, 0, 0).get()), 0);
+    }
+    unlink(linkPath.c_str());
+    rmdir(folder);
 }
 
 TEST_F(DshowMediaTest, RendererChoicesChangeNothing) {

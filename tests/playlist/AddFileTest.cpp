@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "MediaFixtures.h"
 #include "core/RuntimeVars.h"
+#include "playlist/BFF.h"
 #include "playlist/PlayerMediaTypes.h"
+#include "playlist/PlaylistFiles.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
+#include "support/PipeWatch.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -116,6 +120,36 @@ TEST_F(AddFileTest, UnreadableAudioNeverShownAndRowsStayGapless) {
     ASSERT_EQ(PlaylistRows().RowCount(), 2);
     EXPECT_EQ(PlaylistRows().RowText(0), "1 a.wav [0:00:02]");
     EXPECT_EQ(PlaylistRows().RowText(1), "2 b.ogg [0:00:02]");
+}
+
+// A pipe named like media reaches the probe from every way of adding files; none may open it
+// (nobody writes to it, so an open would never return).
+TEST_F(AddFileTest, NamedPipesAreNeverOpened) {
+    const std::string folder = home.Path("pipes");
+    playlisttest::MakeFolders(folder);
+    const std::string clip = Copy("clip.avi", "pipes/real.avi");
+    testsupport::WatchedPipe video(folder + "/stuck.avi");
+    testsupport::WatchedPipe audio(folder + "/stuck.mp3");
+    ASSERT_TRUE(video.Made() && audio.Made());
+    const std::string list = home.Path("pipes.m3u");
+    testsupport::WriteFile(list, video.Path() + "\n" + audio.Path() + "\n" + clip + "\n");
+    const struct {
+        const char* way;
+        std::function<void()> add;
+    } ways[] = {
+        {"one by one", [&] {
+             for (const std::string& path : {video.Path(), audio.Path(), clip}) AddFileToPlaylist(path);
+         }},
+        {"folder scan", [&] { ScanFolder(folder, 0); }},
+        {"M3U file", [&] { ReadM3uPlaylist(list); }},
+    };
+    for (const auto& way : ways) {
+        CreatePlaylist();
+        way.add();
+        EXPECT_EQ(PlaylistPaths(), std::vector<std::string>{clip}) << way.way;
+        EXPECT_EQ(video.Readers(), 0) << way.way;
+        EXPECT_EQ(audio.Readers(), 0) << way.way;
+    }
 }
 
 }  // namespace

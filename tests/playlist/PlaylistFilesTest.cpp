@@ -60,6 +60,10 @@ TEST_F(PlaylistFilesTest, M3uLineEndings) {
         {"LF then CR are two ends", "a\n\rb", {"a", "", "b"}},
         {"blanks are part of a path", " a \n", {" a "}},
         {"empty file", "", {}},
+        {"byte-order mark before the first line", "\xEF\xBB\xBF" "a\nb\n", {"a", "b"}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"byte-order mark only at the start", "a\n\xEF\xBB\xBF" "b\n", {"a", "\xEF\xBB\xBF" "b"}},
+        {"half a mark is text", "\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
     };
     for (const Case& c : cases) {
         WriteFile(home.Path("x.m3u"), c.text);
@@ -109,6 +113,13 @@ TEST_F(PlaylistFilesTest, M3uAddsExistingMediaOnly) {
     EXPECT_EQ(PlaylistPaths(), (std::vector<std::string>{media + "/a.wav", media + "/sub/c.ogg",
                                                          media + "/b.mp3"}));
     EXPECT_EQ(PlaylistRows().RowCount(), 3);
+}
+
+TEST_F(PlaylistFilesTest, M3uWithByteOrderMarkKeepsItsFirstEntry) {
+    playlisttest::AudioLibrary audio;
+    WriteFile(home.Path("marked.m3u"), "\xEF\xBB\xBF" + media + "/a.wav\r\n" + media + "/b.mp3\r\n");
+    ReadM3uPlaylist(home.Path("marked.m3u"));
+    EXPECT_EQ(PlaylistPaths(), (std::vector<std::string>{media + "/a.wav", media + "/b.mp3"}));
 }
 
 TEST_F(PlaylistFilesTest, ReadingReplacesTheList) {

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,7 +134,7 @@ TEST_F(ScanFolderTest, HiddenFilesAndLinksToFilesAreEntries) {
                                               music + "/link.wav"}));
 }
 
-TEST_F(ScanFolderTest, SymlinkLoopsEndAndLinkedSiblingsAreWalked) {
+TEST_F(ScanFolderTest, SymlinkLoopsEndAndEachFolderIsWalkedOnce) {
     ASSERT_EQ(symlink("..", (music + "/Sub/up").c_str()), 0);
     ASSERT_EQ(symlink(music.c_str(), (music + "/self").c_str()), 0);
     ASSERT_EQ(symlink("Sub", (music + "/alias").c_str()), 0);
@@ -139,10 +142,35 @@ TEST_F(ScanFolderTest, SymlinkLoopsEndAndLinkedSiblingsAreWalked) {
     ASSERT_EQ(symlink("../..", (music + "/Sub/Inner/top").c_str()), 0);
     std::vector<std::string> seen = Walk(music, 1);
     std::sort(seen.begin(), seen.end());
-    // The sibling reached through "alias" is not being walked when it is met, so it is
-    // walked; the links back to folders on the way down are not.
-    EXPECT_EQ(seen, (std::vector<std::string>{music + "/Sub/c.ogg", music + "/a.wav",
-                                              music + "/alias/c.ogg", music + "/b.txt"}));
+    // "Sub" is reached as itself and through "alias": whichever the listing gives first.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], music + "/a.wav");
+    EXPECT_EQ(seen[2], music + "/b.txt");
+    EXPECT_TRUE(seen[0] == music + "/Sub/c.ogg" || seen[0] == music + "/alias/c.ogg") << seen[0];
+}
+
+// Two links per level into the next level: 2^depth paths, depth + 1 real folders.
+TEST_F(ScanFolderTest, ALatticeOfLinkedFoldersIsWalkedOncePerFolder) {
+    constexpr int kDepth = 14;
+    const std::string top = home.Path("lattice");
+    for (int level = 0; level <= kDepth; ++level) {
+        const std::string folder = top + "/" + std::to_string(level);
+        MakeFolders(folder);
+        WriteFile(folder + "/f.txt", "");
+        if (level == kDepth) continue;
+        const std::string next = "../" + std::to_string(level + 1);
+        ASSERT_EQ(symlink(next.c_str(), (folder + "/a").c_str()), 0);
+        ASSERT_EQ(symlink(next.c_str(), (folder + "/b").c_str()), 0);
+    }
+    const std::vector<std::string> seen = Walk(top + "/0", 1);
+    std::set<std::string> real;
+    for (const std::string& path : seen) {
+        char resolved[PATH_MAX];
+        ASSERT_NE(realpath(path.c_str(), resolved), nullptr) << path;
+        real.insert(resolved);
+    }
+    EXPECT_EQ(real.size(), static_cast<size_t>(kDepth + 1));
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kDepth + 1));
 }
 
 TEST_F(ScanFolderTest, MissingFolderAddsNothing) {

@@ -1,6 +1,10 @@
 #include "support/XvfbSession.h"
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
@@ -116,6 +120,62 @@ void XvfbSession::PressKeys(const std::vector<std::string>& keys) const {
         // A key at a time, as a person types: each is handled before the next arrives.
         std::this_thread::sleep_for(std::chrono::milliseconds(kKeyGapMs));
     }
+}
+
+namespace {
+
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+
+Connection Connect(const std::string& display) {
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (connection && xcb_connection_has_error(connection.get())) connection.reset();
+    return connection;
+}
+
+std::optional<xcb_atom_t> Atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    if (!reply) return std::nullopt;
+    return reply->atom;
+}
+
+}  // namespace
+
+bool XvfbSession::RequestClose(const std::string& windowId) const {
+    Connection connection = Connect(display_);
+    if (!connection) return false;
+    const auto protocols = Atom(connection.get(), "WM_PROTOCOLS");
+    const auto deleteWindow = Atom(connection.get(), "WM_DELETE_WINDOW");
+    if (!protocols || !deleteWindow) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(std::stoul(windowId));
+    message.type = *protocols;
+    message.data.data32[0] = *deleteWindow;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    // No event mask: the event goes to the client that made the window, as from a manager.
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(connection.get(), 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&message));
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(connection.get(), sent), &std::free);
+    return !error;
+}
+
+bool XvfbSession::Visible(const std::string& windowId) const {
+    Connection connection = Connect(display_);
+    if (!connection) return false;
+    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(
+        connection.get(), static_cast<xcb_window_t>(std::stoul(windowId)));
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection.get(), cookie, nullptr), &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 bool XvfbSession::Screenshot(const std::string& pngPath) const {

@@ -38,6 +38,11 @@ public:
     void PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const;
     // Presses keys wherever the keyboard focus is (an open menu or dialog holds it).
     void PressKeys(const std::vector<std::string>& keys) const;
+    // What a window manager sends for Alt+F4 or a title-bar close: a WM_DELETE_WINDOW client
+    // message to the window's owner. False when it could not be sent.
+    bool RequestClose(const std::string& windowId) const;
+    // Whether the window is mapped (shown) right now.
+    bool Visible(const std::string& windowId) const;
     // Screenshot of the whole screen as PNG.
     bool Screenshot(const std::string& pngPath) const;
 

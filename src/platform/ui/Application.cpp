@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -18,7 +19,11 @@ namespace {
 constexpr int kAnimationStepMs = 5;
 
 struct PlatformState {
+    // Qt's own view of the command line: the program name only. Qt keeps (and edits) what it
+    // is given for the life of the application object, so the storage lives here.
+    std::string programName;
     int argc = 0;
+    std::array<char*, 2> argv{};
     std::unique_ptr<QApplication> app;
 
     // Qt cannot be torn down once its own statics are gone: the orderly way out (End) releases
@@ -51,15 +56,19 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-bool InitPlatform(int& argc, char** argv) {
+bool InitPlatform(int argc, char** argv) {
     PlatformState& state = State();
     if (state.app || QApplication::instance()) return true;
-    state.argc = argc;
+    // Every argument is the caller's (the player's are all file names): Qt reads none of
+    // them, so "-reverse" or "-style" stay files and the caller's vector stays whole.
+    state.programName = (argc > 0 && argv && argv[0]) ? argv[0] : "vesk";
+    state.argv = {state.programName.data(), nullptr};
+    state.argc = 1;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         return false;
     }
-    state.app = std::make_unique<QApplication>(state.argc, argv);
+    state.app = std::make_unique<QApplication>(state.argc, state.argv.data());
     // Windows are hidden and shown all through the run; only End quits.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallEventFilter();

@@ -9,7 +9,8 @@ namespace ui {
 
 // Creates the application object (once) and installs the event filter. Returns false when no
 // display can be opened. Safe to call again: later calls do nothing and return true.
-bool InitPlatform(int& argc, char** argv);
+// Qt is given the program name only; `argv` is left as it is.
+bool InitPlatform(int argc, char** argv);
 // Destroys what InitPlatform made (windows still registered are the owners' business).
 void ReleasePlatform();
 bool PlatformReady();

@@ -1,16 +1,15 @@
 // Turns Qt events on the player's windows into event records. The filter only watches:
-// it returns false for every event, so Qt and the widgets still get each one.
+// every event but a window system's close request goes on to Qt and the widgets.
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 
 #include "Events.h"
+#include "UriList.h"
 #include "Windows.h"
 
 namespace ui {
@@ -26,12 +25,11 @@ struct PointerStamp {
     bool operator==(const PointerStamp&) const = default;
 };
 
+// From the list's own bytes: Qt's URLs decode escapes as UTF-8, which loses the bytes of a
+// name that is not valid UTF-8.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return paths;
+    const QByteArray list = mime->data(QStringLiteral("text/uri-list"));
+    return LocalPathsOfUriList(std::string_view(list.constData(), static_cast<size_t>(list.size())));
 }
 
 class EventRecorder : public QObject {
@@ -53,9 +51,13 @@ public:
         }
         if (record.code != EventNone) PostEvent(std::move(record));
         // A close request from the window system (Alt+F4, a title-bar button) is the player's
-        // to answer: its windows stay until the player hides them, as on the platform it was
-        // made for. This is the one event the layer keeps from Qt.
-        return record.code == EventClose && event->spontaneous();
+        // to answer: its windows stay until the player hides them. Qt reads the event's
+        // acceptance after the filters (it starts accepted), so it is refused as well as kept.
+        if (record.code == EventClose && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return false;
     }
 
 private:

@@ -26,6 +26,7 @@ GstBusSyncReply BusState::OnMessage(GstBus*, GstMessage* message, gpointer self)
 
 void BusState::Record(GstMessage* message) {
     std::lock_guard lock(mutex_);
+    lastMessage_ = std::chrono::steady_clock::now();
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
         if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_)) prerolled_ = true;
@@ -72,6 +73,12 @@ void BusState::ClearEnd() {
 void BusState::ClearPreroll() {
     std::lock_guard lock(mutex_);
     prerolled_ = false;
+    lastMessage_ = std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::time_point BusState::LastMessageTime() {
+    std::lock_guard lock(mutex_);
+    return lastMessage_;
 }
 
 }  // namespace video

@@ -19,6 +19,9 @@ public:
     enum class Preroll { Done, Failed, TimedOut };
     // Waits for the pipeline's preroll to finish, an error, or the time-out.
     Preroll WaitForPreroll(std::chrono::milliseconds timeout);
+    // When the bus last carried a message of any kind (a sign that the pipeline moves);
+    // ClearPreroll counts as one.
+    std::chrono::steady_clock::time_point LastMessageTime();
 
     bool Ended();          // end of stream, or an error after preroll
     bool MissingDecoder();
@@ -37,6 +40,7 @@ private:
     bool failed_ = false;
     bool ended_ = false;
     bool missingDecoder_ = false;
+    std::chrono::steady_clock::time_point lastMessage_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace video

@@ -2,6 +2,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
@@ -19,9 +20,13 @@ namespace video {
 namespace {
 
 // A good file prerolls in tens of milliseconds even on a loaded machine. Some broken ones
-// (a frame size no element accepts) stall without an error; after this long the file is
-// treated as unplayable rather than holding the GUI thread.
+// (a frame size no element accepts) stall without an error: a file whose pipeline has said
+// nothing for kStallTimeout is treated as unplayable, and no file may take longer than
+// kPrerollTimeout, rather than holding the GUI thread.
 constexpr std::chrono::milliseconds kPrerollTimeout{4000};
+constexpr std::chrono::milliseconds kStallTimeout{1000};
+// Windows are repainted this often while a preroll is awaited.
+constexpr std::chrono::milliseconds kPaintInterval{20};
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kSettleTimeoutMs = 200;
 constexpr const char* kFrameCaps = "video/x-raw,format=BGRx";
@@ -149,10 +154,7 @@ bool Graph::Render(const std::string& uri, QWidget* owner) {
     parts_->bus.ClearPreroll();
     const GstStateChangeReturn change = gst_element_set_state(playbin, GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_FAILURE) return false;
-    if (change == GST_STATE_CHANGE_ASYNC &&
-        parts_->bus.WaitForPreroll(kPrerollTimeout) != BusState::Preroll::Done) {
-        return false;
-    }
+    if (change == GST_STATE_CHANGE_ASYNC && !AwaitPreroll()) return false;
     // A stream left without a decoder is a partial render: refused like an unreadable file.
     if (parts_->bus.MissingDecoder()) return false;
     gint videoStreams = 0;
@@ -165,6 +167,22 @@ bool Graph::Render(const std::string& uri, QWidget* owner) {
     lastDurationMs_ = DurationMs();
     if (owner) ShowPicture(owner);
     return true;
+}
+
+bool Graph::AwaitPreroll() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    while (true) {
+        const BusState::Preroll state = parts_->bus.WaitForPreroll(kPaintInterval);
+        if (state != BusState::Preroll::TimedOut) return state == BusState::Preroll::Done;
+        const Clock::time_point now = Clock::now();
+        if (now - parts_->bus.LastMessageTime() >= kStallTimeout) return false;
+        if (now - start >= kPrerollTimeout) return false;
+        // Input waits for the player's loop; paints and timers (GIFs, meters) go on.
+        if (QCoreApplication::instance()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
 }
 
 void Graph::ReadSourceSize() {

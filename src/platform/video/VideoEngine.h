@@ -53,7 +53,8 @@ public:
     // Prerolls `uri`. With an owner the picture appears at (0, 0) of it at the source size;
     // without one only fake sinks are used. False when the file cannot be played whole:
     // unreadable, no stream, a stream no installed plugin decodes, or no preroll within the
-    // time-out.
+    // time-out (about a second of silence from the pipeline, four seconds at most). Windows
+    // keep painting during the wait; input waits until it is over.
     bool Render(const std::string& uri, QWidget* owner);
 
     void Run();
@@ -90,6 +91,8 @@ public:
 private:
     friend CreatedGraph CreateGraph();
     explicit Graph(std::unique_ptr<Parts> parts);
+    // False when the file fails, stalls or takes too long to preroll.
+    bool AwaitPreroll();
     void ReadSourceSize();
     void HoldStill();
     void ShowPicture(QWidget* owner);

@@ -12,6 +12,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shortcuts.h"
+#include "platform/ui/UriList.h"
 #include "platform/ui/Windows.h"
 
 namespace {
@@ -134,6 +135,46 @@ TEST_F(EventLayer, DroppedLocalFilesArriveAsPathBytes) {
               (std::vector<std::string>{"/music/a b.mp3", "/music/\xc3\xa9.ogg"}));
 }
 
+// The list as a file manager sends it: names are the escaped bytes of the disk, also when
+// they are not UTF-8 (0xE9 is "é" in Latin-1).
+TEST_F(EventLayer, DroppedNamesKeepTheirBytesWhenNotUtf8) {
+    window->setAcceptDrops(true);
+    QMimeData mime;
+    mime.setData("text/uri-list", "file:///music/caf%E9.ogg\r\nfile:///music/%C3%A9.ogg\r\n");
+    QDragEnterEvent enter(QPoint(150, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(150, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    const auto records = Drain();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].droppedNames,
+              (std::vector<std::string>{"/music/caf\xe9.ogg", "/music/\xc3\xa9.ogg"}));
+}
+
+TEST(UriList, LocalPathsAreTheDecodedBytes) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"LF and CR LF", "file:///a\nfile:///b\r\n", {"/a", "/b"}},
+        {"last line unended", "file:///a", {"/a"}},
+        {"comments and blank lines", "# from a file manager\r\n\r\nfile:///a\r\n", {"/a"}},
+        {"escapes byte for byte", "file:///x/caf%e9%20%25%3F.mp3", {"/x/caf\xe9 %?.mp3"}},
+        {"localhost and the short form", "file://localhost/a\nfile://LOCALHOST/b\nfile:/c",
+         {"/a", "/b", "/c"}},
+        {"scheme in capitals", "FILE:///a", {"/a"}},
+        {"other machines and schemes", "file://server/a\nhttps://site.test/b.mp3\nsmb://s/c",
+         {}},
+        {"query and fragment are not the name", "file:///a.mp3?x=1\nfile:///b.mp3#t", {"/a.mp3", "/b.mp3"}},
+        {"broken escapes", "file:///a%4\nfile:///b%zz\nfile:///c%", {}},
+        {"an escaped zero byte", "file:///a%00b", {}},
+        {"no path", "file://\nfile:relative", {}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::LocalPathsOfUriList(c.list), c.paths) << c.name;
+}
+
 TEST_F(EventLayer, DropOnAWindowThatRefusesFilesIsNotReported) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile("/music/a.mp3")});
@@ -152,10 +193,14 @@ TEST_F(EventLayer, CloseIsReported) {
 TEST_F(EventLayer, AWindowSystemCloseRequestLeavesTheWindowToThePlayer) {
     QCloseEvent request;
     QSpontaneKeyEvent::setSpontaneous(&request);
-    QApplication::sendEvent(window.get(), &request);
+    // Straight to the filters: sendEvent would clear the window system's mark. The whole
+    // path from the X server is the end-to-end test's.
+    QApplication::instance()->notify(window.get(), &request);
     const auto records = Drain();
     ASSERT_EQ(Codes(records), std::vector<int>{ui::EventClose});
     EXPECT_TRUE(window->isVisible());
+    // Qt closes the window after the filters unless the request comes back refused.
+    EXPECT_FALSE(request.isAccepted());
 }
 
 TEST_F(EventLayer, MoveResizeAndPointerBurstsCollapse) {

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include "VideoTestSupport.h"
@@ -74,6 +77,40 @@ TEST_F(GraphTest, RefusesWhatCannotBePlayedWhole) {
         EXPECT_FALSE(Open(file, nullptr)) << file << " probed";
         EXPECT_FALSE(Open(file, &owner)) << file << " shown";
     }
+    EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
+}
+
+// A source that never delivers a byte: the read end of a pipe nobody writes to.
+class SilentPipe {
+public:
+    SilentPipe() { made_ = pipe2(ends_, O_CLOEXEC) == 0; }
+    ~SilentPipe() {
+        if (!made_) return;
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    bool Made() const { return made_; }
+    std::string Uri() const { return "fd://" + std::to_string(ends_[0]); }
+
+private:
+    int ends_[2] = {-1, -1};
+    bool made_ = false;
+};
+
+// Nothing arrives, so the preroll never ends: the probe gives up (not shown here, it is a
+// matter of time) and the windows go on painting while it waits.
+TEST_F(GraphTest, WindowsKeepPaintingWhileAStalledSourceIsAwaited) {
+    SilentPipe source;
+    ASSERT_TRUE(source.Made());
+    CreatedGraph created = CreateGraph();
+    ASSERT_TRUE(created.graph);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    OwnerControl owner;
+    EXPECT_FALSE(created.graph->Render(source.Uri(), &owner));
+    EXPECT_GT(ticks, 0);
     EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -105,6 +106,35 @@ TEST_F(PlaylistWindow, ListShowsOnlyInsideItsContainer) {
         ASSERT_NE(background.pixel(at), listColour) << at.x() << "," << at.y();
         EXPECT_EQ(shown.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
     }
+}
+
+// More rows than fit, at the start size and enlarged: only the skin is drawn (no light
+// toolkit scroll bar along the list's right side), and the wheel still scrolls.
+TEST_F(PlaylistWindow, TheListDrawsNoToolkitScrollBar) {
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    HandleQueuedAt({10, 10});
+    FillRows(50);
+    for (const QSize size : {QSize(140, 100), QSize(220, 160)}) {
+        window->resize(size);
+        HandleQueuedAt({10, 10});
+        QApplication::processEvents();
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inside = Gadget(GadgetPlaylistFrame)->geometry();
+        int light = 0;
+        for (int x = inside.right() - 20; x <= inside.right(); ++x) {
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                if (qGray(shown.pixel(x, y)) > 215) ++light;
+            }
+        }
+        EXPECT_EQ(light, 0) << size.width() << "x" << size.height();
+    }
+    QWheelEvent wheel(QPointF(20, 20), QPointF(list->viewport()->mapToGlobal(QPoint(20, 20))),
+                      QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_GT(PlaylistTopRow(), 0);
 }
 
 TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
