@@ -7,19 +7,13 @@
 #include "Hello.h"
 #include "Menus.h"
 #include "RuntimeVars.h"
-#include "_main.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
 #include "playlist/BFF.h"
 #include "playlist/PlaylistDialogs.h"
 #include "playlist/_pls.h"
 
 namespace {
-
-void ShowPlayButton(int shown) {
-    for (int gadget : {GadgetPlay, GadgetPlaying, GadgetPaused}) ui::HideGadget(gadget, gadget != shown);
-}
 
 // Alt+Enter and Esc switch full screen while a video plays; the video window answers them
 // once it exists.
@@ -58,16 +52,10 @@ Command CommandFor(int id) {
 }  // namespace
 
 void PlayPauseCommand() {
-    switch (Runtime.PlayState) {
-        case StatePlaying:
-            TogglePause();
-            if (Runtime.PlayState == StatePaused) ShowPlayButton(GadgetPaused);
-            break;
-        case StatePaused:
-            TogglePause();
-            if (Runtime.PlayState == StatePlaying) ShowPlayButton(GadgetPlaying);
-            break;
-        default: PlayCurrentEntry(); break;
+    if (Runtime.PlayState == StatePlaying || Runtime.PlayState == StatePaused) {
+        TogglePauseShowingButtons();
+    } else {
+        PlayCurrentEntry();
     }
 }
 

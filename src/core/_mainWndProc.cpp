@@ -52,10 +52,6 @@ void WheelOverControls() {
     }
 }
 
-void ShowPlayButton(int shown) {
-    for (int gadget : {GadgetPlay, GadgetPlaying, GadgetPaused}) ui::HideGadget(gadget, gadget != shown);
-}
-
 void Click(int gadget) {
     switch (gadget) {
         case GadgetStayOnTopOff: StayOnTopOn(); break;
@@ -69,13 +65,7 @@ void Click(int gadget) {
         case GadgetVolumeDown: VolumeDown(); break;
         case GadgetPlay: PlayCurrentEntry(); break;
         case GadgetPlaying:
-            TogglePause();
-            if (Runtime.PlayState == StatePaused) ShowPlayButton(GadgetPaused);
-            break;
-        case GadgetPaused:
-            TogglePause();
-            if (Runtime.PlayState == StatePlaying) ShowPlayButton(GadgetPlaying);
-            break;
+        case GadgetPaused: TogglePauseShowingButtons(); break;
         case GadgetPrevious: PlayPreviousEntry(); break;
         case GadgetStop: StopPlayback(); break;
         case GadgetNext: PlayNextEntry(); break;

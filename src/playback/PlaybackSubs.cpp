@@ -333,6 +333,13 @@ void StopPlayback() {
     ResetDisplays();
 }
 
+void TogglePauseShowingButtons() {
+    const int before = Runtime.PlayState;
+    TogglePause();
+    if (before == StatePlaying && Runtime.PlayState == StatePaused) ShowPlayButton(kPausedButton);
+    if (before == StatePaused && Runtime.PlayState == StatePlaying) ShowPlayButton(kPlayingButton);
+}
+
 void TogglePause() {
     if (Runtime.PlayState == StatePlaying) {
         if (Runtime.Channel != 0) {

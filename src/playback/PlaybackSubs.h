@@ -30,6 +30,9 @@ void PlayCurrentEntry();
 void StopPlayback();
 // Playing to paused, paused to playing. The play buttons are switched by the callers.
 void TogglePause();
+// TogglePause, then the main window's play buttons show the state it led to: "Paused" once
+// paused, "Playing..." once playing (the main window's buttons and the menus' play/pause).
+void TogglePauseShowingButtons();
 // Move in the playlist and start (see the .cpp for when moving alone does not start).
 void PlayNextEntry();
 void PlayPreviousEntry();
