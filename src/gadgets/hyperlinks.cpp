@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QWidget>
 
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
@@ -27,9 +28,13 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool leftUp = event->type() == QEvent::MouseButtonRelease &&
-                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (!leftUp) return false;
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() != Qt::LeftButton) return false;
+        // A press on the link reaches its release wherever the pointer went: a user who moved
+        // off the link before letting go did not ask for the site.
+        const auto* control = static_cast<const QWidget*>(watched);
+        if (!control->rect().contains(release->position().toPoint())) return false;
         if (const LinkRecord* link = LinkOfControl(watched)) OpenLinkTarget(link->Target);
         return false;
     }

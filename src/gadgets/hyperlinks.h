@@ -1,6 +1,7 @@
 #pragma once
 // Image links: a picture that shows the hand cursor and opens its target address on every
-// left-button release over it. Policy and threads: SkinGadgets.h.
+// left-button release over it (a press on it released elsewhere opens nothing). Policy and
+// threads: SkinGadgets.h.
 #include <functional>
 #include <string>
 

@@ -388,6 +388,10 @@ TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
     QTest::mouseClick(link, Qt::LeftButton, {}, {10, 10});
     QTest::mouseClick(link, Qt::LeftButton, {}, {12, 10});
     EXPECT_EQ(opened, (std::vector<std::string>{"http://site.test/", "http://site.test/"}));
+    // Pressed on the link, released beside it: nothing opens.
+    QTest::mousePress(link, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseRelease(link, Qt::LeftButton, {}, {60, 10});
+    EXPECT_EQ(opened.size(), 2u);
     EXPECT_EQ(LinkList.Find(30)->ParentWindow, main_.get());
     EXPECT_EQ(LinkList.Find(30)->Extra, 0);
 }
