@@ -19,6 +19,7 @@
 #include "gadgets/textstrips.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
+#include "platform/video/FrameView.h"
 #include "platform/ui/Windows.h"
 #include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
@@ -227,6 +228,10 @@ TEST_F(VideoWindow, AVideoFromThePlaylistOpensTheWindowAboveTheParkedMainWindow)
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(Reddish(shown.pixel(40, 53))) << std::hex << shown.pixel(40, 53);
     EXPECT_TRUE(Bluish(shown.pixel(150, 53))) << std::hex << shown.pixel(150, 53);
+    // Frames come at the picture's size: painting copies them, it does not scale them.
+    const auto* view = static_cast<const video::FrameView*>(Picture());
+    EXPECT_TRUE(PassUntil([&] { return view->Frame().size() == Picture()->size(); }))
+        << view->Frame().width() << "x" << view->Frame().height();
     EXPECT_TRUE(player->boxes.empty());
 }
 
