@@ -229,9 +229,14 @@ TEST_F(VideoWindow, AVideoFromThePlaylistOpensTheWindowAboveTheParkedMainWindow)
     EXPECT_TRUE(Reddish(shown.pixel(40, 53))) << std::hex << shown.pixel(40, 53);
     EXPECT_TRUE(Bluish(shown.pixel(150, 53))) << std::hex << shown.pixel(150, 53);
     // Frames come at the picture's size: painting copies them, it does not scale them.
-    const auto* view = static_cast<const video::FrameView*>(Picture());
-    EXPECT_TRUE(PassUntil([&] { return view->Frame().size() == Picture()->size(); }))
-        << view->Frame().width() << "x" << view->Frame().height();
+    QSize frameSize;
+    PassUntil([&] {
+        const auto* view = static_cast<const video::FrameView*>(Picture());
+        if (!view) return true;  // the clip ended
+        frameSize = view->Frame().size();
+        return frameSize == view->size();
+    });
+    EXPECT_EQ(frameSize, QSize(190, 106));
     EXPECT_TRUE(player->boxes.empty());
 }
 
