@@ -21,6 +21,7 @@
 #include "platform/ui/Windows.h"
 #include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
+#include "playback/_video.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void ShowVideoWindow() {
     video->setGeometry((screen.width() - (width + kVideoFrameWidth)) / 2, area.top(),
                        width + kVideoFrameWidth, height + kVideoFrameHeight);
     if (QWidget* display = ui::GadgetByNumber(kVideoDisplayGadget)) display->resize(width, height);
+    LayoutVideoWindow();
     ui::AnimateWindow(video, kVideoFadeMs, ui::WindowEffect::FadeIn);
     VisibleFlag(WindowVideo) = 1;
 }

@@ -25,11 +25,17 @@
 #include "platform/ui/Windows.h"
 #include "playback/BassConst.h"
 #include "playback/PlaybackSubs.h"
+#include "playback/_info.h"
+#include "playback/_infoWndProc.h"
+#include "playback/_video.h"
+#include "playback/_videoWndProc.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/_pls.h"
 #include "playlist/_plsWndProc.h"
 #include "saveset.h"
+#include "settings/_settings.h"
+#include "settings/_settingsWndProc.h"
 
 namespace {
 
@@ -115,10 +121,14 @@ void BuildMainWindowStep() {
 }
 
 void BuildOtherWindows() {
-    // The info window, the video window and the Settings Center join here, around the
-    // playlist window, when they are built.
+    BuildInfoWindow();
+    SetWindowHandler(WindowInfo, InfoWindowHandler);
+    BuildVideoWindow();
+    SetWindowHandler(WindowVideo, VideoWindowHandler);
     BuildPlaylistWindow();
     SetWindowHandler(WindowPlaylist, PlaylistWindowHandler);
+    BuildSettingsWindow();
+    SetWindowHandler(WindowSettings, SettingsWindowHandler);
 }
 
 void RestoreStayOnTop() {

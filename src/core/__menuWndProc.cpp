@@ -9,15 +9,23 @@
 #include "RuntimeVars.h"
 #include "platform/ui/Events.h"
 #include "playback/PlaybackSubs.h"
+#include "playback/_video.h"
 #include "playlist/BFF.h"
 #include "playlist/PlaylistDialogs.h"
 #include "playlist/_pls.h"
 
 namespace {
 
-// Alt+Enter and Esc switch full screen while a video plays; the video window answers them
-// once it exists.
-void FullScreenKey() {}
+// Alt+Enter enters full screen while a video plays or is paused; Alt+Enter or Esc leaves it.
+// Anything else (Esc outside full screen, either key while audio plays) does nothing.
+void FullScreenKey() {
+    if (!VideoFullScreenAllowed()) return;
+    if (ui::EventMenuId() == CommandFullScreen && Runtime.VideoFullScreen == 0) {
+        EnterVideoFullScreen();
+    } else if (Runtime.VideoFullScreen == 1) {
+        LeaveVideoFullScreen();
+    }
+}
 
 using Command = void (*)();
 

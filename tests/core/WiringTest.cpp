@@ -17,10 +17,6 @@
 
 namespace {
 
-// Not built yet: the info window, the video window and the Settings Center with their
-// controls. This list is to become empty.
-const std::set<int> kWindowsNotBuiltYet = {WindowInfo, WindowVideo, WindowSettings};
-const std::set<int> kGadgetsNotBuiltYet = {35, 36, 43, 44, 45, 51, 52, 53, 54, 55, 56, 57};
 
 template <typename Table>
 void AddFilledRows(const Table& table, std::set<int>& gadgets) {
@@ -63,7 +59,7 @@ TEST_F(Wiring, EveryRoutedWindowIsBuiltWithItsHandler) {
     for (int window : RoutedWindows()) {
         if (!WindowHandlerSet(window) || ui::WindowByNumber(window) == nullptr) missing.insert(window);
     }
-    EXPECT_EQ(missing, kWindowsNotBuiltYet);
+    EXPECT_TRUE(missing.empty()) << *missing.begin();
 }
 
 TEST_F(Wiring, EveryLaidOutControlExists) {
@@ -71,7 +67,7 @@ TEST_F(Wiring, EveryLaidOutControlExists) {
     for (int gadget : LaidOutGadgets()) {
         if (ui::GadgetByNumber(gadget) == nullptr) missing.insert(gadget);
     }
-    EXPECT_EQ(missing, kGadgetsNotBuiltYet);
+    EXPECT_TRUE(missing.empty()) << *missing.begin();
 }
 
 TEST_F(Wiring, EveryMenuItemAndShortcutReachesACommand) {

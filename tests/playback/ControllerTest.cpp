@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Hello.h"
+#include "core/InitDirectives.h"
 #include "core/RuntimeVars.h"
 #include "core/_main.h"
 #include "gadgets/AnimationControl.h"
@@ -58,8 +59,8 @@ struct EntrySpec {
     std::string length;
 };
 
-// The platform, the sound library, the main window and a video window with its display, once
-// per process.
+// The platform and the player's windows as start-up builds them, once per process. The sound
+// library is initialised by each test.
 void StartPlayerParts() {
     static bool started = false;
     if (started) return;
@@ -70,17 +71,21 @@ void StartPlayerParts() {
     ui::InitPlatform(argc, argv);
     static QTemporaryDir temp;
     Runtime.TempFolder = temp.path().toStdString() + "/";
-    gadgets::LoadSkinLayout();
-    BuildMainWindow();
+    LoadSkinFont();
+    FillSkinTables();
+    BuildMainWindowStep();
+    BuildOtherWindows();
     ASSERT_NE(ui::WindowByNumber(0), nullptr);
-    QWidget* video = gadgets::OpenSkinWindow(kVideoWindow);
-    ASSERT_NE(video, nullptr);
-    const auto& display = gadgets::images[kVideoDisplay];
-    gadgets::ImageGadgetCreate(video, kVideoDisplay, display.X, display.Y, display.Width,
-                               display.Height, 0);
-    static QItemSelectionModel selection(&PlaylistRows());
-    RegisterPlaylistSelection(&selection);
+    ASSERT_NE(ui::WindowByNumber(kVideoWindow), nullptr);
+    ASSERT_NE(ui::GadgetByNumber(kVideoDisplay), nullptr);
 }
+
+// The windows go while Qt is still there, as End lets them go.
+class ReleaseAtExit : public ::testing::Environment {
+public:
+    void TearDown() override { ReleaseAll(); }
+};
+const auto* const releaseAtExit = ::testing::AddGlobalTestEnvironment(new ReleaseAtExit);
 
 // One pass of the main loop as far as playback goes: the tick while playing, then the pause.
 void LoopPass() {

@@ -1,5 +1,6 @@
 #include "platform/video/AudioOutput.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace video {
@@ -11,8 +12,21 @@ AudioSinkFactory& Factory() {
     return factory;
 }
 
+// Tests that run the whole player point its sound at a sink of their own, described in
+// GStreamer's launch syntax ("filesink location=/tmp/heard.raw"). Users never set it.
+constexpr char kTestSinkVariable[] = "VESK_VIDEO_AUDIOSINK";
+
+GstElement* MakeTestSink(const char* description) {
+    GError* error = nullptr;
+    GstElement* sink = gst_parse_bin_from_description(description, TRUE, &error);
+    if (error) g_error_free(error);
+    return sink;
+}
+
 GstElement* MakePreferredSink() {
     if (Factory()) return Factory()();
+    const char* testSink = std::getenv(kTestSinkVariable);
+    if (testSink && *testSink) return MakeTestSink(testSink);
     return gst_element_factory_make("autoaudiosink", nullptr);
 }
 

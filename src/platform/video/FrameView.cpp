@@ -10,26 +10,41 @@ namespace video {
 
 namespace {
 
-// Copies a BGRx sample into an image that owns its pixels.
-QImage ImageFromSample(GstSample* sample) {
+// A mapped frame kept alive for as long as an image shows its pixels.
+struct MappedFrame {
+    SamplePtr sample;
+    GstVideoFrame frame{};
+    ~MappedFrame() { gst_video_frame_unmap(&frame); }
+};
+
+void ReleaseMappedFrame(void* mapped) {
+    std::unique_ptr<MappedFrame> owned(static_cast<MappedFrame*>(mapped));
+}
+
+// An image over a BGRx sample's pixels, without copying them; it holds the sample.
+QImage ImageOverSample(SamplePtr sample) {
     GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample.get());
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) return {};
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return {};
-    const QImage view(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                      GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
-    QImage copy = view.copy();
-    gst_video_frame_unmap(&frame);
-    return copy;
+    auto mapped = std::make_unique<MappedFrame>();
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) return {};
+    mapped->sample = std::move(sample);
+    const GstVideoFrame& frame = mapped->frame;
+    QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                 GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                 GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32,
+                 &ReleaseMappedFrame, mapped.get());
+    if (image.isNull()) return {};
+    mapped.release();  // the image's cleanup owns it now
+    return image;
 }
 
 }  // namespace
 
-FrameView::FrameView(QWidget* owner, std::shared_ptr<FrameMailbox> mailbox)
-    : QWidget(owner), mailbox_(std::move(mailbox)) {
+FrameView::FrameView(QWidget* owner, std::shared_ptr<FrameMailbox> mailbox,
+                     std::function<void(QSize)> sizeChanged)
+    : QWidget(owner), mailbox_(std::move(mailbox)), sizeChanged_(std::move(sizeChanged)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Clicks belong to the owner control (dragging the video window by its picture).
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,7 +64,7 @@ bool FrameView::event(QEvent* event) {
 void FrameView::TakeFrame() {
     SamplePtr sample = mailbox_->Take();
     if (!sample) return;
-    QImage image = ImageFromSample(sample.get());
+    QImage image = ImageOverSample(std::move(sample));
     if (image.isNull()) return;
     frame_ = std::move(image);
     update();
@@ -61,8 +76,17 @@ void FrameView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
+    if (frame_.size() == size()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, frame_);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), frame_);
+}
+
+void FrameView::resizeEvent(QResizeEvent*) {
+    if (sizeChanged_) sizeChanged_(size());
 }
 
 }  // namespace video

@@ -1,9 +1,13 @@
 #pragma once
-// The picture: a child widget of the owner control that draws the current frame scaled
-// smoothly over its whole area. It is the only thing the video draws in, so nothing can
-// land outside the rectangle it was placed in.
+// The picture: a child widget of the owner control that draws the current frame over its
+// whole area. It is the only thing the video draws in, so nothing can land outside the
+// rectangle it was placed in. The graph is told the widget's size, so that frames arrive at
+// that size, converted and scaled once on a streaming thread; a repaint only copies the frame
+// (it scales only while a frame of an older size is shown).
 #include <QImage>
+#include <QSize>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace video {
@@ -12,7 +16,9 @@ class FrameMailbox;
 
 class FrameView : public QWidget {
 public:
-    FrameView(QWidget* owner, std::shared_ptr<FrameMailbox> mailbox);
+    // `sizeChanged` learns every new size of the widget (GUI thread).
+    FrameView(QWidget* owner, std::shared_ptr<FrameMailbox> mailbox,
+              std::function<void(QSize)> sizeChanged);
     ~FrameView() override;
 
     const QImage& Frame() const { return frame_; }
@@ -20,12 +26,14 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void TakeFrame();
 
     std::shared_ptr<FrameMailbox> mailbox_;
-    QImage frame_;  // the last decoded frame at source size, RGB32
+    std::function<void(QSize)> sizeChanged_;
+    QImage frame_;  // the last decoded frame, RGB32, over the sample's own pixels
 };
 
 }  // namespace video

@@ -54,6 +54,22 @@ GstFlowReturn OnSample(GstAppSink* sink, gpointer mailbox) {
     return GST_FLOW_OK;
 }
 
+// Frames reach the picture at its own size: playbin's converter scales them on a streaming
+// thread, once per frame, so that painting is a plain copy. The pixels stay square, so the
+// picture stretches with its widget as a scaled window would.
+void AskForFrameSize(GstElement* frameSink, int width, int height) {
+    if (width < 1 || height < 1) return;
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
+                                        G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    gst_app_sink_set_caps(GST_APP_SINK(frameSink), caps);
+    gst_caps_unref(caps);
+    if (GstPad* pad = gst_element_get_static_pad(frameSink, "sink")) {
+        gst_pad_push_event(pad, gst_event_new_reconfigure());
+        gst_object_unref(pad);
+    }
+}
+
 GstElement* MakeFakeSink() {
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     if (sink) g_object_set(sink, "sync", TRUE, nullptr);
@@ -202,7 +218,10 @@ void Graph::ReadSourceSize() {
 
 void Graph::ShowPicture(QWidget* owner) {
     // Owned by its Qt parent; the graph deletes it first when it closes.
-    auto* view = new FrameView(owner, parts_->mailbox);
+    GstElement* frameSink = parts_->frameSink.get();
+    auto* view = new FrameView(owner, parts_->mailbox, [frameSink](QSize size) {
+        AskForFrameSize(frameSink, size.width(), size.height());
+    });
     view->setGeometry(0, 0, sourceWidth_, sourceHeight_);
     view->show();
     parts_->view = view;
@@ -242,10 +261,14 @@ void Graph::Seek(int64_t ms) {
 }
 
 int64_t Graph::DurationMs() {
+    // A file's duration does not change while it plays, and a query walks every sink of the
+    // pipeline: a player asks for it on every pass, so the first answer is kept.
+    if (durationKnown_) return lastDurationMs_;
     gint64 duration = -1;
     if (gst_element_query_duration(parts_->playbin.get(), GST_FORMAT_TIME, &duration) &&
         duration >= 0) {
         lastDurationMs_ = NsToMs(duration);
+        durationKnown_ = true;
     }
     return lastDurationMs_;
 }

@@ -102,6 +102,7 @@ private:
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
     int64_t lastDurationMs_ = 0;
+    bool durationKnown_ = false;
 };
 
 }  // namespace video

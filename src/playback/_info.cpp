@@ -1,0 +1,23 @@
+#include "playback/_info.h"
+
+#include <QWidget>
+
+#include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/hyperlinks.h"
+#include "gadgets/images.h"
+#include "gadgets/windows.h"
+
+void BuildInfoWindow() {
+    // The window's background is its image with the info strip drawn over it.
+    QWidget* window = gadgets::OpenSkinWindow(InfoWindowNumber);
+    if (!window) return;
+    const gadgets::ImageButtonRecord& button = gadgets::ImageButtonTable[GadgetInfoHide];
+    gadgets::SkinButtonCreate(window, button.Gadget, button.X, button.Y, button.NormalImage,
+                              button.HoverImage, button.PressedImage);
+    gadgets::SetSkinTooltip(button.Gadget, button.TooltipText);
+    const gadgets::LinkRecord& link = gadgets::hyperlinks[GadgetInfoLink];
+    gadgets::ImageLinkCreate(window, link.Gadget, link.X, link.Y, link.Target, link.Image,
+                             link.Kind, link.Extra);
+    gadgets::SetSkinTooltip(link.Gadget, link.TooltipText);
+}

@@ -1,0 +1,10 @@
+#include "playback/_infoWndProc.h"
+
+#include "core/Hello.h"
+#include "core/RuntimeVars.h"
+#include "platform/ui/Events.h"
+#include "playback/_info.h"
+
+void InfoWindowHandler() {
+    if (Event == ui::EventLeftUp && ui::EventGadgetNumber() == GadgetInfoHide) HideInfoWindow();
+}

@@ -1,0 +1,145 @@
+// The Settings Center as start-up builds it, in-process offscreen: opened with "Setup", closed
+// with its button and its close box, its controls from the layout rows, nothing saved.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "../core/PlayerTestSupport.h"
+#include "core/RuntimeLoop.h"
+#include "core/_main.h"
+#include "gadgets/GadgetProps.h"
+#include "gadgets/ImageControl.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/hyperlinks.h"
+#include "gadgets/trackbars.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Windows.h"
+#include "settings/_settings.h"
+#include "support/TempHome.h"
+
+namespace {
+
+std::string StoreBytes() {
+    const std::string path = registry::StoreFilePath(registry::Root::CurrentUser);
+    return testsupport::PathExists(path) ? testsupport::ReadFile(path) : "<none>";
+}
+
+class SettingsCenter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry::WriteString(registry::Root::CurrentUser, "Software\\Vesk", "Volume", "70");
+        player = std::make_unique<PlayerFixture>();
+        ASSERT_TRUE(player->started);
+        window = player->Window(SettingsWindowNumber);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        gadgets::SetLinkOpener({});
+        player.reset();
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<PlayerFixture> player;
+    QWidget* window = nullptr;
+};
+
+TEST_F(SettingsCenter, IsBuiltHiddenFromItsLayoutRows) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Vesk Settings Center");
+    EXPECT_EQ(window->size(), QSize(496, 372));
+    EXPECT_EQ(window->parentWidget(), player->Window(WindowMain));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    auto* save = qobject_cast<QPushButton*>(player->Gadget(GadgetSettingsSave));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), "Save settings");
+    EXPECT_EQ(save->geometry(), QRect(5, 340, 120, 25));
+    EXPECT_EQ(gadgets::TooltipTitle(GadgetSettingsSave), "Save settings");
+    EXPECT_EQ(gadgets::TooltipText(GadgetSettingsSave),
+              "Save settings and quit Vesk Settings Center");
+
+    auto* tree = qobject_cast<QTreeWidget*>(player->Gadget(GadgetSettingsTree));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->geometry(), QRect(5, 10, 120, 320));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "    About");
+    EXPECT_EQ(gadgets::TooltipTitle(GadgetSettingsTree), "Category list");
+    EXPECT_EQ(gadgets::TooltipText(GadgetSettingsTree), "Select category from list");
+
+    auto* link = qobject_cast<QLabel*>(player->Gadget(GadgetSettingsLink));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text().toStdString(), gadgets::kDefaultSiteAddress);
+    EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    auto* panel = qobject_cast<QTabWidget*>(player->Gadget(GadgetSettingsPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(135, 10, 360, 320));
+    ASSERT_EQ(panel->count(), 1);
+    EXPECT_EQ(panel->tabText(0), "About");
+    QWidget* page = player->Gadget(GadgetSettingsAboutTab);
+    EXPECT_EQ(panel->widget(0), page);
+    auto* frame = qobject_cast<QGroupBox*>(player->Gadget(GadgetSettingsFrame));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->parentWidget(), page);
+    EXPECT_EQ(frame->geometry(), QRect(3, -2, 350, 295));
+    EXPECT_TRUE(frame->title().isEmpty());
+    auto* picture = gadgets::ImageControlOf(GadgetSettingsPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->parentWidget(), page);
+    EXPECT_EQ(picture->geometry(), QRect(8, 8, 340, 280));
+    EXPECT_EQ(picture->Image(), gadgets::GadgetImage(109));
+}
+
+TEST_F(SettingsCenter, SetupOpensItAndSaveSettingsHidesItSavingNothing) {
+    const std::string stored = StoreBytes();
+    const int volume = gadgets::LevelGetValue(GadgetVolumeBar);
+    const int stayOnTop = Runtime.StayOnTop;
+    for (int round = 0; round < 2; ++round) {
+        player->Click(GadgetSetup);
+        EXPECT_TRUE(window->isVisible()) << round;
+        player->Click(GadgetSettingsSave);
+        EXPECT_FALSE(window->isVisible()) << round;
+        EXPECT_EQ(ui::WindowByNumber(SettingsWindowNumber), window) << "never destroyed";
+    }
+    EXPECT_EQ(StoreBytes(), stored);
+    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), volume);
+    EXPECT_EQ(Runtime.StayOnTop, stayOnTop);
+}
+
+TEST_F(SettingsCenter, TheWindowSystemsCloseHidesItAndKeepsIt) {
+    const std::string stored = StoreBytes();
+    player->Click(GadgetSetup);
+    ASSERT_TRUE(window->isVisible());
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QApplication::sendEvent(window, &request);
+    player->Pump();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ui::WindowByNumber(SettingsWindowNumber), window);
+    EXPECT_EQ(Runtime.QuitRequested, 0) << "the program keeps running";
+    EXPECT_EQ(StoreBytes(), stored);
+    // Shown again, it is the same window with the same controls.
+    player->Click(GadgetSetup);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(player->Gadget(GadgetSettingsTree), nullptr);
+}
+
+TEST_F(SettingsCenter, TheLinkOpensTheSite) {
+    std::vector<std::string> opened;
+    gadgets::SetLinkOpener([&](const std::string& address) { opened.push_back(address); });
+    player->Click(GadgetSetup);
+    player->Click(GadgetSettingsLink);
+    EXPECT_EQ(opened, std::vector<std::string>{gadgets::kDefaultSiteAddress});
+    EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
