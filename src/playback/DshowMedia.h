@@ -30,8 +30,8 @@ extern VideoMediaPtr CurrentVideo;
 VideoMediaPtr CreateVideoGraph();
 // Anything but a regular file (symbolic links followed) is refused unopened.
 // owner: the display control to show the picture in, or nullptr to only learn the duration
-// and size. videoRenderer (1..6) and audioRenderer (7) name renderers of the original
-// platform; here one renderer serves all, so they are accepted and change nothing.
+// and size. videoRenderer (1..6) and audioRenderer (7) name a choice of renderer that the
+// callers still pass; one renderer serves all, so they are accepted and change nothing.
 VideoMediaPtr OpenVideo(const std::string& path, QWidget* owner, int videoRenderer,
                         int audioRenderer);
 

@@ -52,7 +52,7 @@ std::string Fixture(const std::string& relative) {
     return std::string(VESK_FIXTURES_DIR) + "/" + relative;
 }
 
-struct EntrySpec {
+struct TestEntry {
     std::string path;
     int kind = 0;
     std::string title;
@@ -202,14 +202,14 @@ protected:
     }
 
 public:
-    void MakePlaylist(const std::vector<EntrySpec>& specs) {
-        for (const auto& spec : specs) {
+    void MakePlaylist(const std::vector<TestEntry>& entries) {
+        for (const auto& wanted : entries) {
             Playlist.Last();
             PlaylistEntry& entry = Playlist.Insert();
-            entry.Path = spec.path;
-            entry.Kind = spec.kind;
-            entry.Title = spec.title;
-            entry.Length = spec.length;
+            entry.Path = wanted.path;
+            entry.Kind = wanted.kind;
+            entry.Title = wanted.title;
+            entry.Length = wanted.length;
         }
         FillPlaylistRows();
     }

@@ -112,7 +112,7 @@ std::vector<unsigned char> operator+(std::vector<unsigned char> a, const std::ve
     return a;
 }
 
-struct AviSpec {
+struct AviLayout {
     std::int32_t width = 2;
     std::int32_t height = 2;
     std::uint16_t bitCount = 24;
@@ -123,7 +123,7 @@ struct AviSpec {
     std::vector<std::vector<unsigned char>> frames;
 };
 
-std::vector<unsigned char> BuildAvi(const AviSpec& s) {
+std::vector<unsigned char> BuildAvi(const AviLayout& s) {
     std::vector<unsigned char> avih;
     Put32(avih, s.microseconds);
     for (int i = 0; i < 13; ++i) Put32(avih, 0);
@@ -157,14 +157,14 @@ std::vector<unsigned char> TwoRowFrame(unsigned char firstRowBlue, unsigned char
 }
 
 TEST(AviClipReader, RowsAreBottomUpUnlessTheHeightIsNegative) {
-    AviSpec spec;
-    spec.frames = {TwoRowFrame(10, 20)};
-    const auto bottomUp = skin::ReadAviClip(BuildAvi(spec));
+    AviLayout layout;
+    layout.frames = {TwoRowFrame(10, 20)};
+    const auto bottomUp = skin::ReadAviClip(BuildAvi(layout));
     ASSERT_TRUE(bottomUp);
     EXPECT_EQ(bottomUp->frames[0].pixel(0, 1), qRgb(3, 2, 10));   // first stored row at the bottom
     EXPECT_EQ(bottomUp->frames[0].pixel(1, 0), qRgb(6, 5, 20));
-    spec.height = -2;
-    const auto topDown = skin::ReadAviClip(BuildAvi(spec));
+    layout.height = -2;
+    const auto topDown = skin::ReadAviClip(BuildAvi(layout));
     ASSERT_TRUE(topDown);
     EXPECT_EQ(topDown->height, 2);
     EXPECT_EQ(topDown->frames[0].pixel(0, 0), qRgb(3, 2, 10));
@@ -172,12 +172,12 @@ TEST(AviClipReader, RowsAreBottomUpUnlessTheHeightIsNegative) {
 }
 
 TEST(AviClipReader, FrameTimeFallsBackToTheStreamRate) {
-    AviSpec spec;
-    spec.frames = {TwoRowFrame(1, 1)};
-    spec.microseconds = 0;
-    spec.scale = 1;
-    spec.rate = 8;
-    const auto clip = skin::ReadAviClip(BuildAvi(spec));
+    AviLayout layout;
+    layout.frames = {TwoRowFrame(1, 1)};
+    layout.microseconds = 0;
+    layout.scale = 1;
+    layout.rate = 8;
+    const auto clip = skin::ReadAviClip(BuildAvi(layout));
     ASSERT_TRUE(clip);
     EXPECT_DOUBLE_EQ(clip->frameMs, 125.0);
 }
@@ -185,27 +185,27 @@ TEST(AviClipReader, FrameTimeFallsBackToTheStreamRate) {
 TEST(AviClipReader, UnusableHeadersAreRefused) {
     struct Case {
         const char* what;
-        AviSpec spec;
+        AviLayout layout;
     };
     std::vector<Case> cases;
     auto with = [](auto change) {
-        AviSpec s;
+        AviLayout s;
         s.frames = {TwoRowFrame(1, 2)};
         change(s);
         return s;
     };
-    cases.push_back({"8-bit frames", with([](AviSpec& s) { s.bitCount = 8; })});
-    cases.push_back({"compressed", with([](AviSpec& s) { s.compression = 0x47504A4D; })});
-    cases.push_back({"zero width", with([](AviSpec& s) { s.width = 0; })});
-    cases.push_back({"negative width", with([](AviSpec& s) { s.width = -4; })});
-    cases.push_back({"huge width", with([](AviSpec& s) { s.width = 100000; })});
-    cases.push_back({"lowest height", with([](AviSpec& s) { s.height = INT32_MIN; })});
-    cases.push_back({"no frame time", with([](AviSpec& s) { s.microseconds = 0; })});
-    cases.push_back({"no frames", with([](AviSpec& s) { s.frames.clear(); })});
-    cases.push_back({"frame too short", with([](AviSpec& s) { s.frames = {{1, 2, 3, 4}}; })});
+    cases.push_back({"8-bit frames", with([](AviLayout& s) { s.bitCount = 8; })});
+    cases.push_back({"compressed", with([](AviLayout& s) { s.compression = 0x47504A4D; })});
+    cases.push_back({"zero width", with([](AviLayout& s) { s.width = 0; })});
+    cases.push_back({"negative width", with([](AviLayout& s) { s.width = -4; })});
+    cases.push_back({"huge width", with([](AviLayout& s) { s.width = 100000; })});
+    cases.push_back({"lowest height", with([](AviLayout& s) { s.height = INT32_MIN; })});
+    cases.push_back({"no frame time", with([](AviLayout& s) { s.microseconds = 0; })});
+    cases.push_back({"no frames", with([](AviLayout& s) { s.frames.clear(); })});
+    cases.push_back({"frame too short", with([](AviLayout& s) { s.frames = {{1, 2, 3, 4}}; })});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(skin::ReadAviClip(BuildAvi(c.spec)).has_value());
+        EXPECT_FALSE(skin::ReadAviClip(BuildAvi(c.layout)).has_value());
     }
 }
 

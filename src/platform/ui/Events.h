@@ -10,7 +10,8 @@
 
 namespace ui {
 
-// Event codes; the window-message codes equal the Windows message numbers.
+// Event codes. The player's handlers compare with these numbers: window moves, sizes,
+// repaints and pointer events keep the values the player was designed with.
 enum EventCode : int {
     EventNone = 0,
     EventMoved = 3,

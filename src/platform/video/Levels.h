@@ -8,7 +8,7 @@ namespace video {
 double DbToLinear(double decibels);
 
 // audiopanorama's "panorama" (-1 left .. 1 right, simple method) that attenuates the side
-// opposite to `percent` by |percent| dB, as the original balance did.
+// opposite to `percent` by |percent| dB: a full balance leaves the far side 100 dB down.
 double BalanceToPanorama(int percent);
 
 // Nanoseconds to whole milliseconds, truncating; negative (unknown) gives 0.

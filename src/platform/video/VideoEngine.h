@@ -59,7 +59,7 @@ public:
 
     void Run();
     void Pause();
-    // Halts without rewinding, as the original engine's stop did.
+    // Halts without rewinding: a later Run goes on from the same place.
     void Stop();
     GraphState State() const { return state_; }
 
