@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "HeardPlayer.h"
 #include "platform/registry/Registry.h"
 #include "support/ChildProcess.h"
 #include "support/TempHome.h"
@@ -16,15 +17,12 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::WaitUntil;
 
-const std::string kPlayer = std::string(VESK_BIN_DIR) + "/vesk";
-const std::string kTone = std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg";
+using e2e::kTone;
 constexpr char kTrayer[] = "/usr/bin/trayer";
 
 // Rows of the playlist's list, in window coordinates: the list starts at (3, 14).
 constexpr int kRowX = 40;
 constexpr int kFirstRowY = 20;
-// About 0.2 s of 16-bit stereo at 44100 Hz.
-constexpr size_t kTailBytes = 44100 * 4 / 5;
 // The tray stands at the screen's top-left corner; its one icon in the middle of it.
 constexpr int kTrayHeightPx = 24;
 
@@ -32,7 +30,6 @@ class MenusEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
-        output = home.Path("heard.raw");
     }
 
     void StartTray() {
@@ -46,36 +43,17 @@ protected:
     }
 
     void StartPlayer(const std::vector<std::string>& files, const char* animationScale = "0.1") {
-        std::vector<std::string> argv{kPlayer};
-        argv.insert(argv.end(), files.begin(), files.end());
-        player = std::make_unique<ChildProcess>(
-            argv,
-            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "disk"},
-                                               {"SDL_DISKAUDIOFILE", output},
-                                               {"VESK_ANIMATION_SCALE", animationScale}},
-            home.Path("player.log"));
+        player = std::make_unique<e2e::HeardPlayer>(
+            home, files, std::map<std::string, std::string>{{"VESK_ANIMATION_SCALE", animationScale}});
         mainWindow = display.FindWindow("Vesk", 20000).value_or("");
-        ASSERT_FALSE(mainWindow.empty()) << testsupport::ReadFile(home.Path("player.log"));
-        ASSERT_TRUE(WaitUntil([&] { return SoundAfter(0); }, 15s)) << "nothing was heard";
-    }
-
-    size_t HeardBytes() { return testsupport::ReadFile(output).size(); }
-
-    bool SoundAfter(size_t from) {
-        const std::string heard = testsupport::ReadFile(output);
-        for (size_t i = from; i < heard.size(); ++i) {
-            if (heard[i] != 0) return true;
-        }
-        return false;
+        ASSERT_FALSE(mainWindow.empty()) << player->Log();
+        ASSERT_TRUE(player->SoundIsHeardAfter(0, 15s)) << "nothing was heard";
     }
 
     // Lets what was asked take effect, then tells whether the next bytes written hold sound.
     bool Sounding() {
         std::this_thread::sleep_for(400ms);
-        const size_t from = HeardBytes();
-        WaitUntil([&] { return HeardBytes() >= from + kTailBytes; }, 5s);
-        return SoundAfter(from);
+        return player->NextBytesHoldSound(e2e::kTailBytes);
     }
 
     void ClickRow(const std::string& window, int row) {
@@ -84,10 +62,9 @@ protected:
 
     testsupport::TempHome home;
     testsupport::XvfbSession display;
-    std::string output;
     std::string mainWindow;
     std::unique_ptr<ChildProcess> tray;
-    std::unique_ptr<ChildProcess> player;
+    std::unique_ptr<e2e::HeardPlayer> player;
     int rowHeightPx = 13;
 };
 
@@ -116,8 +93,8 @@ TEST_F(MenusEndToEnd, TrayExitSavesTheSettingsAndTheMusicPlaysToTheEnd) {
     std::this_thread::sleep_for(500ms);
     display.PressKeys({"Up", "Return"});  // "Exit", the last item
     EXPECT_TRUE(Sounding()) << "the tray's Exit must not stop the music first";
-    EXPECT_TRUE(player->Running());
-    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+    EXPECT_TRUE(player->Process().Running());
+    EXPECT_EQ(player->Process().WaitForExit(20s), std::optional<int>(0));
     const auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->text, "50");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/Registry.h"
+#include "HeardPlayer.h"
 #include "skin/Resources.h"
 #include "support/ChildProcess.h"
 #include "support/TempHome.h"
@@ -15,33 +16,22 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::WaitUntil;
 
-const std::string kPlayer = std::string(VESK_BIN_DIR) + "/vesk";
-const std::string kTone = std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg";
+using e2e::kTailBytes;
+using e2e::kTone;
 
 // Places on the main window (window coordinates): the centre of each button.
 constexpr QPoint kPlayButton{249 + 20, 15 + 10};
 constexpr QPoint kStopButton{271 + 10, 37 + 5};
 constexpr QPoint kExitButton{304 + 4, 4 + 4};
-// How much of the output's newest sound a check looks at (about 0.2 s of 16-bit stereo).
-constexpr size_t kTailBytes = 44100 * 4 / 5;
 
 class PlayerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
-        output = home.Path("heard.raw");
     }
 
     void StartPlayer(const std::vector<std::string>& files) {
-        std::vector<std::string> argv{kPlayer};
-        argv.insert(argv.end(), files.begin(), files.end());
-        player = std::make_unique<ChildProcess>(
-            argv,
-            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "disk"},
-                                               {"SDL_DISKAUDIOFILE", output},
-                                               {"VESK_ANIMATION_SCALE", "0.1"}},
-            home.Path("player.log"));
+        player = std::make_unique<e2e::HeardPlayer>(home, files);
     }
 
     std::string MainWindow() {
@@ -49,38 +39,21 @@ protected:
         return id.value_or("");
     }
 
-    size_t HeardBytes() { return testsupport::ReadFile(output).size(); }
-
-    // True when something other than silence was written after byte `from`.
-    bool SoundAfter(size_t from) {
-        const std::string heard = testsupport::ReadFile(output);
-        for (size_t i = from; i < heard.size(); ++i) {
-            if (heard[i] != 0) return true;
-        }
-        return false;
-    }
-
+    size_t HeardBytes() { return player->HeardBytes(); }
     bool SoundIsHeardAfter(size_t from, std::chrono::milliseconds within) {
-        return WaitUntil([&] { return SoundAfter(from); }, within);
+        return player->SoundIsHeardAfter(from, within);
     }
-
-    // Waits until at least `bytes` more were written, then tells whether they held sound.
-    bool NextBytesHoldSound(size_t bytes) {
-        const size_t from = HeardBytes();
-        WaitUntil([&] { return HeardBytes() >= from + bytes; }, 5s);
-        return SoundAfter(from);
-    }
+    bool NextBytesHoldSound(size_t bytes) { return player->NextBytesHoldSound(bytes); }
 
     testsupport::TempHome home;
     testsupport::XvfbSession display;
-    std::string output;
-    std::unique_ptr<ChildProcess> player;
+    std::unique_ptr<e2e::HeardPlayer> player;
 };
 
 TEST_F(PlayerEndToEnd, PlaysPausesResumesStopsAndExits) {
     StartPlayer({kTone});
     const std::string window = MainWindow();
-    ASSERT_FALSE(window.empty()) << testsupport::ReadFile(home.Path("player.log"));
+    ASSERT_FALSE(window.empty()) << player->Log();
     ASSERT_TRUE(SoundIsHeardAfter(0, 15s)) << "the file's sound never reached the output";
 
     display.ClickInWindow(window, kPlayButton.x(), kPlayButton.y());  // "Playing..." pauses
@@ -95,7 +68,7 @@ TEST_F(PlayerEndToEnd, PlaysPausesResumesStopsAndExits) {
     EXPECT_FALSE(NextBytesHoldSound(kTailBytes)) << "still sounding after stop";
 
     display.ClickInWindow(window, kExitButton.x(), kExitButton.y());
-    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+    EXPECT_EQ(player->Process().WaitForExit(20s), std::optional<int>(0));
     auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
     ASSERT_TRUE(volume);
     // The first start settles on 50, although the 29-pixel level bar cannot show it exactly.
@@ -131,7 +104,7 @@ TEST_F(PlayerEndToEnd, MainWindowShowsTheSkin) {
 TEST_F(PlayerEndToEnd, AWindowManagerCloseLeavesTheWindowsAsTheyAre) {
     StartPlayer({kTone});
     const std::string main = MainWindow();
-    ASSERT_FALSE(main.empty()) << testsupport::ReadFile(home.Path("player.log"));
+    ASSERT_FALSE(main.empty()) << player->Log();
     const std::string playlist = display.FindWindow("Vesk Playlist", 20000).value_or("");
     ASSERT_FALSE(playlist.empty());
     ASSERT_TRUE(SoundIsHeardAfter(0, 15s));
@@ -140,11 +113,11 @@ TEST_F(PlayerEndToEnd, AWindowManagerCloseLeavesTheWindowsAsTheyAre) {
         std::this_thread::sleep_for(500ms);
         EXPECT_TRUE(display.Visible(main)) << "after a close request to " << window;
         EXPECT_TRUE(display.Visible(playlist)) << "after a close request to " << window;
-        ASSERT_TRUE(player->Running());
+        ASSERT_TRUE(player->Process().Running());
     }
     EXPECT_TRUE(SoundIsHeardAfter(HeardBytes(), 5s));
     display.ClickInWindow(main, kExitButton.x(), kExitButton.y());
-    EXPECT_EQ(player->WaitForExit(20s), std::optional<int>(0));
+    EXPECT_EQ(player->Process().WaitForExit(20s), std::optional<int>(0));
 }
 
 }  // namespace
