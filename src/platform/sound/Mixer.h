@@ -63,6 +63,17 @@ private:
 
     void WaitForMixToPass();
 
+    // The stages of Mix.
+    size_t CollectAttached(std::array<Channel*, kMaxPlaying>& attached) const;
+    size_t CollectReadyFades(std::array<Fade*, kMaxFades>& fading);
+    // Mixes one chunk of at most kChunkFrames frames; true when a channel starved.
+    bool MixChunk(int16_t* out, size_t frames, Channel* const* attached, size_t count,
+                  Fade* const* fading, size_t fadeCount, HeardLevels::Clock::time_point heardAt);
+    static bool FadesSoundIn(Fade* const* fading, size_t count);
+    static void AddFades(Fade* const* fading, size_t count, float* acc, size_t frames);
+    static void FreeMixedFades(Fade* const* fading, size_t count);
+    void MarkEndsSoon(Channel* const* attached, size_t count, size_t blockFrames) const;
+
     const int outputRate_;
     std::array<std::atomic<Channel*>, kMaxPlaying> slots_{};
     std::array<Fade, kMaxFades> fades_{};
