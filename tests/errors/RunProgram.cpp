@@ -6,15 +6,35 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 extern char** environ;
 
+namespace {
+
+// What this test process made, removed when it ends.
+struct MadeFolders {
+    std::vector<std::string> paths;
+    ~MadeFolders() {
+        for (const std::string& path : paths) std::filesystem::remove_all(path);
+    }
+};
+
+MadeFolders& Made() {
+    static MadeFolders made;
+    return made;
+}
+
+}  // namespace
+
 std::string MakeTempFolder() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/vesk-errors-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+    if (!mkdtemp(pattern.data())) return {};
+    Made().paths.push_back(pattern);
+    return pattern;
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -63,5 +83,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     result.status = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
     result.out = ReadWholeFile(outPath);
     result.err = ReadWholeFile(errPath);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return result;
 }

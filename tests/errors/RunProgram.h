@@ -15,6 +15,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
                          const std::vector<std::string>& unset = {});
 
-// A fresh folder under the test's temporary folder.
+// A fresh folder under the test's temporary folder, removed with what it holds when the test
+// process ends.
 std::string MakeTempFolder();
 std::string ReadWholeFile(const std::string& path);
