@@ -441,26 +441,34 @@ TEST_F(HeardTest, VolumeAndPanScaleWhatIsHeard) {
 TEST_F(HeardTest, ChannelsSoundingTogetherAreAdded) {
     // Two halves of the constant: 5000 while one sounds alone, 10000 while both sound.
     const std::string path = AudioFixture("constant-44100.wav");
-    const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
-    const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
-    ASSERT_TRUE(BASS_ChannelSetAttributes(first, -1, 50, 0));
-    ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
-    ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
-    ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
-    ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(first) && HeardToEnd(second); }));
-    size_t alone = 0, together = 0;
-    for (const auto& [l, r] : Heard()) {
-        if (l == 0 && r == 0) continue;
-        if (std::abs(l - 10000) <= 1 && std::abs(r + 10000) <= 1) {
-            ++together;
-        } else {
-            EXPECT_NEAR(l, 5000, 1);
-            EXPECT_NEAR(r, -5000, 1);
-            ++alone;
+    // Both start within a few milliseconds, so nearly all of their 11025 frames overlap; a
+    // loaded machine may put the second start a block or more later, and then the two are
+    // started again (every run must still add up exactly).
+    constexpr int kAttempts = 4;
+    size_t together = 0;
+    for (int attempt = 0; attempt < kAttempts && together <= 8000u; ++attempt) {
+        if (attempt > 0) ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+        const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        ASSERT_TRUE(BASS_ChannelSetAttributes(first, -1, 50, 0));
+        ASSERT_TRUE(BASS_ChannelSetAttributes(second, -1, 50, 0));
+        ASSERT_TRUE(BASS_ChannelPlay(first, FALSE));
+        ASSERT_TRUE(BASS_ChannelPlay(second, FALSE));
+        ASSERT_TRUE(WaitUntil([&] { return HeardToEnd(first) && HeardToEnd(second); }));
+        size_t alone = 0;
+        together = 0;
+        for (const auto& [l, r] : Heard()) {
+            if (l == 0 && r == 0) continue;
+            if (std::abs(l - 10000) <= 1 && std::abs(r + 10000) <= 1) {
+                ++together;
+            } else {
+                EXPECT_NEAR(l, 5000, 1);
+                EXPECT_NEAR(r, -5000, 1);
+                ++alone;
+            }
         }
+        EXPECT_EQ(alone + 2 * together, 2 * 11025u) << "attempt " << attempt;
     }
-    // Each channel is 11025 frames long and both started within a few milliseconds.
-    EXPECT_EQ(alone + 2 * together, 2 * 11025u);
     EXPECT_GT(together, 8000u);
 }
 
