@@ -313,7 +313,7 @@ TEST(ControllerComputations, AVideoIsNextDueAtItsNextSecondSliderStepOrEnd) {
         int due;
     } cases[] = {
         {0, 120000, 1000},   // the next second comes before the next per cent (1.2 s)
-        {999, 120000, 1},    {1000, 120000, 1000}, {30500, 60000, 100},  // per cent at 30.6 s
+        {999, 120000, 1},    {1000, 120000, 200},  {30500, 60000, 100},  // per cents at 1.2, 30.6 s
         {1100, 5000, 50},    // a per cent is 50 ms
         {4990, 5000, 10},    {4999, 5000, 1},      // the end
         {200, 250, 2},       // a per cent is 2 ms

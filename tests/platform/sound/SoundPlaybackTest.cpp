@@ -292,7 +292,10 @@ TEST_F(SoundTest, TheLevelHoldsUntilItIsDueAndMovesOnThen) {
     const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    // Until the first chunk is heard it stands in for the level; wait for the ramp to be heard.
     ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) != 0; }));
+    const uint32_t first = LeftOf(BASS_ChannelGetLevel(h));
+    ASSERT_TRUE(WaitUntil([&] { return LeftOf(BASS_ChannelGetLevel(h)) > first; }));
     // One window is 8 chunks of 256 frames at 44.1 kHz: 46.4 ms.
     constexpr DWORD kWindowMs = 47;
     for (int round = 0; round < 8; ++round) {
