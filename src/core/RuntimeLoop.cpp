@@ -1,8 +1,6 @@
 #include "RuntimeLoop.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 #include "RuntimeVars.h"
 #include "platform/ui/Application.h"
@@ -24,7 +22,6 @@ struct Routes {
     }};
     EventHandler tray = nullptr;
     EventHandler menu = nullptr;
-    int extraPauseMs = 0;
 };
 
 Routes& Table() {
@@ -53,15 +50,13 @@ bool SomethingPlays() {
     return Runtime.PlayState == StatePlaying && (Runtime.Channel != 0 || PlaybackHasVideo());
 }
 
-// The pass's sleep. While idle it ends as soon as the window system has something, so input
-// is handled no later than after the usual 10 ms, and an idle player costs next to nothing.
-void PauseAfterPass() {
-    const int extraPauseMs = std::exchange(Table().extraPauseMs, 0);
-    if (SomethingPlays() || ui::QueuedEventCount() > 0) {
-        ui::Delay(kLoopPauseMs + extraPauseMs);
-    } else {
-        ui::WaitForEvents(kIdleWaitMs);
-    }
+// The pass's wait. Records still queued are handled at once, one a pass. Otherwise the pass
+// waits for the window system, which ends the wait as soon as input arrives: while something
+// plays at most until one of the playback displays is due to change, else at most
+// kIdleWaitMs. Animations run on the window system's timers, so their frames end it too.
+void WaitAfterPass(int playbackDueMs) {
+    if (ui::QueuedEventCount() > 0) return;
+    ui::WaitForEvents(SomethingPlays() ? playbackDueMs : kIdleWaitMs);
 }
 
 }  // namespace
@@ -70,11 +65,6 @@ void SetWindowHandler(int window, EventHandler handler) {
     for (auto& route : Table().windows) {
         if (route.first == window) route.second = handler;
     }
-}
-
-void LengthenPassPause(int milliseconds) {
-    // At most once per pass, however often a tick runs before the pause.
-    Table().extraPauseMs = std::max(Table().extraPauseMs, milliseconds);
 }
 
 void SetTrayHandler(EventHandler handler) { Table().tray = handler; }
@@ -103,8 +93,8 @@ void RunLoopPass() {
     RouteByWindow();
     RouteByEvent();
     ReportFinishedPlaylistSave();
-    if (SomethingPlays()) PlaybackTick();
-    PauseAfterPass();
+    const int playbackDueMs = SomethingPlays() ? PlaybackTick() : kIdleWaitMs;
+    WaitAfterPass(playbackDueMs);
 }
 
 void RunMainLoop() {

@@ -1,19 +1,15 @@
 #pragma once
 #include <vector>
 // The main loop: one event per pass, routed by window and by kind, then the playback update
-// while something plays, then a 10 ms sleep. There is no other clock.
+// while something plays, then a wait for the window system until the next record arrives or
+// a display is next due to change. There is no other clock.
 
-constexpr int kLoopPauseMs = 10;
 // With nothing playing and nothing queued a pass has nothing to do until input arrives: the
-// loop then waits for the window system instead of sleeping, at most this long.
+// loop then waits for the window system at most this long.
 constexpr int kIdleWaitMs = 500;
 
 // One pass of the loop.
 void RunLoopPass();
-// Lengthens the sleep that ends the current pass while something plays by `milliseconds`
-// (the meters' pause; asked for more than once, the longest counts): one wake-up a pass
-// instead of two.
-void LengthenPassPause(int milliseconds);
 // Passes until one of them finds Runtime.QuitRequested set.
 void RunMainLoop();
 

@@ -1,5 +1,6 @@
 #include "playback/PlaybackSubs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -54,9 +55,10 @@ constexpr int kKeepPan = -101;
 constexpr DWORD kSlideMs = 500;
 // The pause lets only this much of the fade be heard.
 constexpr int kPauseFadeMs = 45;
-// Each audio pass that shows levels gives the sound this much more time.
-constexpr int kMeterPassMs = 5;
+// When the library cannot say when a channel's level moves on (a channel it has just let go).
+constexpr int kLevelDueUnknownMs = 10;
 constexpr double kFullScale = 32768.0;
+constexpr int64_t kMsPerSecond = 1000;
 constexpr DWORD kLevelQueryFailed = 0xFFFFFFFFu;
 
 const char* const kZeroTime = "0:00:00";
@@ -167,7 +169,16 @@ void EndOfTrack() {
     ContinueAfterEnd();
 }
 
-void AudioTick() {
+// The channel's position and end move only when the output mixes a block, at moments the
+// player cannot see; the level windows sample them often enough for every display (the end
+// is seen within one window), muted or not.
+int AudioDueMs(DWORD channel) {
+    const DWORD due = VeskSound_LevelDueMs(channel);
+    if (due == kLevelQueryFailed) return kLevelDueUnknownMs;
+    return std::max(1, static_cast<int>(due));
+}
+
+int AudioTick() {
     const DWORD channel = Runtime.Channel;
     SetTimeLabel(kTimeLabelRow, FormatPlayPosition(channel));
 
@@ -181,7 +192,6 @@ void AudioTick() {
         MeterRight = meters.right;
         gadgets::MeterSetValue(kMeterLeftGadget, MeterLeft);
         gadgets::MeterSetValue(kMeterRightGadget, MeterRight);
-        LengthenPassPause(kMeterPassMs);
     }
 
     const QWORD length = BASS_ChannelGetLength(channel);
@@ -192,9 +202,10 @@ void AudioTick() {
                                                     static_cast<int32_t>(length)));
     }
     if (length == position) EndOfTrack();
+    return AudioDueMs(Runtime.Channel);
 }
 
-void VideoTick() {
+int VideoTick() {
     VideoMedia* video = CurrentVideo.get();
     const int position = VideoPositionMs(video);
     const int duration = VideoDurationMs(video);
@@ -209,6 +220,7 @@ void VideoTick() {
     // Only an exact match ends a video; one that stops short keeps playing as far as the
     // displays go.
     if (duration == position) EndOfTrack();
+    return VideoDueMs(position, duration);
 }
 
 }  // namespace
@@ -244,6 +256,15 @@ int VideoSliderPercent(int positionMs, int durationMs, int current) {
     const int64_t msPerPercent = static_cast<int64_t>(durationMs) / 100;
     if (msPerPercent == 0) return 0;
     return static_cast<int>(static_cast<int64_t>(positionMs) / msPerPercent);
+}
+
+int VideoDueMs(int positionMs, int durationMs) {
+    const int64_t position = std::max(positionMs, 0);
+    int64_t due = kMsPerSecond - position % kMsPerSecond;
+    const int64_t msPerPercent = static_cast<int64_t>(durationMs) / 100;
+    if (msPerPercent > 0) due = std::min(due, msPerPercent - position % msPerPercent);
+    if (durationMs > position) due = std::min(due, durationMs - position);
+    return static_cast<int>(due);
 }
 
 QWORD AudioSeekBytes(int percent, QWORD length) {
@@ -439,12 +460,10 @@ void SeekToSlider() {
     }
 }
 
-void PlaybackTick() {
-    if (Runtime.Channel != 0) {
-        AudioTick();
-    } else if (IsVideoOpen(CurrentVideo.get())) {
-        VideoTick();
-    }
+int PlaybackTick() {
+    if (Runtime.Channel != 0) return AudioTick();
+    if (IsVideoOpen(CurrentVideo.get())) return VideoTick();
+    return kLevelDueUnknownMs;
 }
 
 void ApplyVolumeBalance() {

@@ -6,7 +6,7 @@
 // Errors: a file that cannot be played is reported with ShowAppError and nothing plays; the
 // sound library's refusals (a channel it no longer knows) are ignored, as they change nothing.
 // Threads: GUI thread only, called from the event handlers and the main loop one at a time.
-// The only waits are the 45 ms fade before a pause and 5 ms per audio pass while not muted.
+// The only wait is the 45 ms fade before a pause.
 #include <cstdint>
 #include <string>
 
@@ -42,7 +42,10 @@ int PickRandomIndex();
 // Moves the track to the position slider's per cent.
 void SeekToSlider();
 // The per-pass update while PlayState is 1: time, meters, position slider, end of track.
-void PlaybackTick();
+// Returns the milliseconds (at least 1) until one of those displays is next due to change:
+// for a channel the start of its next level window, for a video the next second of the time
+// label, the next step of the position slider or the end, whichever comes first.
+int PlaybackTick();
 // Pushes the volume level bar and the balance slider to the channel or the video.
 void ApplyVolumeBalance();
 // Pushes Muted to the channel, hides or shows the level bar, and sets the mute toggle's clip.
@@ -79,6 +82,9 @@ int AudioSliderPercent(int32_t position, int32_t length);
 int VideoSliderPercent(int positionMs, int durationMs, int current);
 // The byte position of `percent` of a channel `length` bytes long, rounded to the nearest.
 QWORD AudioSeekBytes(int percent, QWORD length);
+// Milliseconds from `positionMs` until a video's time label, position slider or end is next
+// due: the next whole second, the next per cent of `durationMs`, the end; at least 1.
+int VideoDueMs(int positionMs, int durationMs);
 // The video time of `percent`: (duration / 100, integer) x percent.
 int64_t VideoSeekMs(int percent, int durationMs);
 // The video volume for the volume bar: (volume - 100) / 2, truncated toward zero (0..-50 dB).

@@ -312,6 +312,24 @@ TEST(ControllerComputations, VideoSliderIsPerCentOfTheDuration) {
     }
 }
 
+TEST(ControllerComputations, AVideoIsNextDueAtItsNextSecondSliderStepOrEnd) {
+    struct Case {
+        int position, duration;
+        int due;
+    } cases[] = {
+        {0, 120000, 1000},   // the next second comes before the next per cent (1.2 s)
+        {999, 120000, 1},    {1000, 120000, 200},  {30500, 60000, 100},  // per cents at 1.2, 30.6 s
+        {1100, 5000, 50},    // a per cent is 50 ms
+        {4990, 5000, 10},    {4999, 5000, 1},      // the end
+        {200, 250, 2},       // a per cent is 2 ms
+        {-5, 120000, 1000},  // no position yet: as at the start
+        {500, 99, 500},      // under 100 ms long, and past its end: only the time label moves
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VideoDueMs(c.position, c.duration), c.due) << c.position << " of " << c.duration;
+    }
+}
+
 TEST(ControllerComputations, SeekTargets) {
     EXPECT_EQ(VideoSeekMs(50, 1234567), 617250);
     EXPECT_EQ(VideoSeekMs(100, 99), 0);
@@ -739,6 +757,19 @@ TEST_F(ControllerTest, MutedMetersStayAtZeroWhileTheTrackIsHeard) {
     EXPECT_EQ(MeterPixels(31), 0);
     EXPECT_EQ(MeterPixels(32), 0);
     EXPECT_EQ(Level, 0u) << "the level is not read while muted";
+}
+
+TEST_F(ControllerTest, APlayingChannelIsNextDueWhenItsLevelWindowMovesOn) {
+    MakePlaylist({{Fixture("playback/constant-2s.wav"), 0, "constant", "0:00:02"}});
+    for (const int muted : {0, 1}) {
+        Runtime.Muted = muted;
+        PlayAt(0);
+        ASSERT_TRUE(PassUntil([] { return BASS_ChannelGetPosition(Runtime.Channel) > 0; }, 1500));
+        const int due = PlaybackTick();
+        // The level window is 46.4 ms; a muted channel's position and end are watched as often.
+        EXPECT_GE(due, 1) << "muted " << muted;
+        EXPECT_LE(due, 47) << "muted " << muted;
+    }
 }
 
 TEST_F(ControllerTest, TimeAndPositionFollowThePlayingTrack) {

@@ -1,6 +1,7 @@
 // The call table: argument checks, error codes and the one lock; the work is in Engine.
 #include "platform/sound/Bass.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -288,6 +289,13 @@ const char* BASS_ChannelGetTags(DWORD handle, DWORD tags) {
         if (tags == BASS_TAG_MUSIC_NAME && c->kind == DecoderKind::Music)
             return c->name.c_str();
         return Fail(BASS_ERROR_NOTAVAIL, none);
+    });
+}
+
+DWORD VeskSound_LevelDueMs(DWORD handle) {
+    return WithChannel(handle, kAllBits32, [&](Engine& engine, const std::shared_ptr<Channel>&) {
+        const auto due = engine.UntilNextLevelWindow(sound::HeardLevels::Clock::now());
+        return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(due).count());
     });
 }
 

@@ -151,3 +151,7 @@ const char* BASS_ChannelGetTags(DWORD handle, DWORD tags);
 // comes first. 0 while the channel is paused or stopped, and once its end has been heard.
 // A channel mixed to its end that has not been heard to its end still shows its last part.
 DWORD BASS_ChannelGetLevel(DWORD handle);
+// Milliseconds, rounded up, until BASS_ChannelGetLevel of the channel reads its next window
+// (~46 ms apart at 44.1 kHz): a display of the level has nothing new to show sooner.
+// All bits set for an unknown handle.
+DWORD VeskSound_LevelDueMs(DWORD handle);

@@ -257,12 +257,21 @@ void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t
     }
 }
 
+std::chrono::nanoseconds Engine::LevelWindow() const {
+    return std::chrono::nanoseconds(
+        static_cast<int64_t>(kLevelWindowChunks * Mixer::kChunkFrames) * 1'000'000'000 / Rate());
+}
+
+std::chrono::nanoseconds Engine::UntilNextLevelWindow(HeardLevels::Clock::time_point now) const {
+    const auto window = LevelWindow();
+    return HeardLevels::StepStart(now, window) + window - now;
+}
+
 DWORD Engine::Level(const Channel& channel) const {
     // A channel mixed to its end (and perhaps collected since) is still heard for a while.
     const bool ended = channel.ended.load();
     if (channel.state.load() != ChannelState::Playing && !ended) return 0;
-    const auto window = std::chrono::nanoseconds(
-        static_cast<int64_t>(kLevelWindowChunks * Mixer::kChunkFrames) * 1'000'000'000 / Rate());
+    const auto window = LevelWindow();
     // Between a start and the first chunk reaching the ear the nearest chunk stands in; after
     // the end, once the last chunk has been heard, the level is 0.
     // Read on a grid of windows: each chunk counts in exactly one reading, and the level (so

@@ -1,6 +1,7 @@
 #pragma once
 // The library's state between BASS_Init and BASS_Free: output, mixer, decode worker and the
 // table of open channels. Not thread-safe by itself: Bass.cpp calls it under one lock.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -43,6 +44,8 @@ public:
     bool SetPosition(const std::shared_ptr<Channel>& channel, uint64_t frame, int& error);
     void Request(Channel& channel, Attribute attribute, int target, uint32_t durationMs);
     DWORD Level(const Channel& channel) const;
+    // How long from `now` until Level() reads the next window: levels move at most that often.
+    std::chrono::nanoseconds UntilNextLevelWindow(HeardLevels::Clock::time_point now) const;
     // Called (under the library lock) when the worker reports a channel heard to its end.
     void HandleNaturalEnd(DWORD handle);
     // Stops the output while no channel is attached: no thread wakes while nothing plays.
@@ -58,6 +61,7 @@ private:
     void TakeOutOfMix(Channel& channel);
     void EnsureOutputRunning();
     bool IsDraining(const Channel& channel) const;
+    std::chrono::nanoseconds LevelWindow() const;
     // Cuts the rest of a stopped channel that was still being mixed; false when it was not.
     bool EndDrain(const std::shared_ptr<Channel>& channel);
     // Some playing channel has its end reported and its rest still to mix.

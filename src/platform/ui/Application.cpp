@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
@@ -94,9 +95,12 @@ void WaitForEvents(int maxMilliseconds) {
         return;
     }
     // The timer bounds the wait; whatever else arrives first ends it sooner.
+    // A coarse timer may fire a little early: the caller would wake before what it waits for
+    // is due and wait again.
     QTimer bound;
     bound.setSingleShot(true);
-    bound.start(maxMilliseconds);
+    bound.setTimerType(Qt::PreciseTimer);
+    bound.start(std::max(maxMilliseconds, 0));
     dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -283,6 +283,41 @@ TEST_F(SoundTest, LevelFollowsWhatIsHeardNotWhatIsMixed) {
     EXPECT_TRUE(BASS_StreamFree(h));
 }
 
+TEST_F(SoundTest, TheLevelHoldsUntilItIsDueAndMovesOnThen) {
+    // Louder with every frame: each window of levels has a higher peak than the one before.
+    const ScratchFolder folder;
+    const std::string path = WriteWav(folder.Path() + "/ramp.wav", 3 * 44100, [](uint32_t f) {
+        return static_cast<int16_t>(1000 + f / 8);
+    });
+    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    // Until the first chunk is heard it stands in for the level; wait for the ramp to be heard.
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) != 0; }));
+    const uint32_t first = LeftOf(BASS_ChannelGetLevel(h));
+    ASSERT_TRUE(WaitUntil([&] { return LeftOf(BASS_ChannelGetLevel(h)) > first; }));
+    // One window is 8 chunks of 256 frames at 44.1 kHz: 46.4 ms.
+    constexpr DWORD kWindowMs = 47;
+    for (int round = 0; round < 8; ++round) {
+        const auto asked = std::chrono::steady_clock::now();
+        const DWORD due = VeskSound_LevelDueMs(h);
+        ASSERT_GE(due, 1u);
+        ASSERT_LE(due, kWindowMs);
+        const uint32_t before = LeftOf(BASS_ChannelGetLevel(h));
+        std::this_thread::sleep_for(std::chrono::milliseconds(due / 2));
+        const uint32_t meanwhile = LeftOf(BASS_ChannelGetLevel(h));
+        // Only a read that surely came before the due moment can say the level held.
+        if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(due)) {
+            EXPECT_EQ(meanwhile, before) << "the level moved before it was due";
+        }
+        std::this_thread::sleep_until(asked + std::chrono::milliseconds(due));
+        EXPECT_GT(LeftOf(BASS_ChannelGetLevel(h)), before) << "due, yet the level held";
+    }
+    EXPECT_TRUE(BASS_StreamFree(h));
+    EXPECT_EQ(VeskSound_LevelDueMs(h), 0xFFFFFFFFu);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
 // Context switches of every thread of the process but the calling one: they count how often
 // the library's threads (and the audio system's) wake up.
 long OtherThreadsSwitches() {
