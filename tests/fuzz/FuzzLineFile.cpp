@@ -15,6 +15,8 @@ namespace {
 
 constexpr uintptr_t kLoadBias = 0x1000;
 constexpr size_t kMaxLookups = 64;
+// Where name lengths go, so that reading every name to its end is not optimised away.
+volatile size_t gNameBytes = 0;
 
 }  // namespace
 
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto table = errors::MappedLineTable::Open(file.Write(data, size).c_str(), buildId, kLoadBias);
     if (table.State() != errors::LineFileState::Mapped) return 0;
     for (uint32_t module = 0; module <= table.ModuleCount(); ++module) {
-        if (const char* name = table.ModuleName(static_cast<int32_t>(module))) std::strlen(name);
+        if (const char* name = table.ModuleName(static_cast<int32_t>(module))) gNameBytes = std::strlen(name);
     }
     errors::SourcePosition position{};
     for (size_t i = 0; i < kMaxLookups; ++i) {
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!table.Lookup(kLoadBias + header.addressBase + offset, position)) continue;
         if (position.module < 0 || static_cast<size_t>(position.module) >= table.ModuleCount())
             std::abort();
-        if (const char* name = table.ModuleName(position.module)) std::strlen(name);
+        if (const char* name = table.ModuleName(position.module)) gNameBytes = std::strlen(name);
     }
     return 0;
 }
