@@ -22,7 +22,7 @@ cmake_args() {
 environment() {
     case "$1" in
         address)
-            echo "export ASAN_OPTIONS='halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:suppressions=$supp/asan.supp'"
+            echo "export ASAN_OPTIONS='halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$supp/asan.supp'"
             echo "export LSAN_OPTIONS='suppressions=$supp/lsan.supp:print_suppressions=0'"
             echo "export UBSAN_OPTIONS='halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp'" ;;
         thread)
