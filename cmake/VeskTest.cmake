@@ -1,4 +1,4 @@
-# vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>] [GSTREAMER])
+# vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
 # One GoogleTest executable; every test runs as its own CTest process, labelled with the
 # executable's name (ctest -L picks executables), headless
 # (tests/support/TestMain.cpp sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and
@@ -9,7 +9,7 @@ include(GoogleTest)
 set(VESK_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
 function(vesk_add_test name)
-    cmake_parse_arguments(ARG "GSTREAMER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -23,15 +23,8 @@ function(vesk_add_test name)
         VESK_FIXTURES_DIR="${VESK_FIXTURES_DIR}"
         VESK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
         VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    # GStreamer and GLib have no frame pointers: under AddressSanitizer the tests that start
-    # GStreamer unwind leaks the slow way, so that the suppressions of library start-up
-    # (tests/sanitizers/lsan.supp) see whole stacks.
-    set(environment "")
-    if(ARG_GSTREAMER AND VESK_SANITIZE)
-        set(environment ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
-    endif()
     # The headless environment is set by TestMain.cpp.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ${environment})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()

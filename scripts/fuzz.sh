@@ -63,12 +63,8 @@ for target in "${targets[@]}"; do
     seed "$seeds" "$target"
     mkdir -p "$corpus"
     echo "== $target: ${seconds} s"
-    options="$ASAN_OPTIONS"
-    # GStreamer's and GLib's code has no frame pointers: only the slow unwinder gives a leak
-    # its whole stack, which the suppressions of library start-up need.
-    [ "$target" = fuzz_video_probe ] && options="$options:fast_unwind_on_malloc=0"
     # The video probe waits up to 4 s for a preroll; anything past 30 s is a hang.
-    if ! ASAN_OPTIONS="$options" "$build/fuzz/$target" "$corpus" "$seeds" \
+    if ! "$build/fuzz/$target" "$corpus" "$seeds" \
             -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
             -artifact_prefix="$crashes/$target-" -print_final_stats=1 \
             > "$build/fuzz/$target.log" 2>&1; then
