@@ -59,7 +59,10 @@ case "$mode" in
             "$top/scripts/configure.sh" --target "${tests[@]}"
         eval "$(environment thread)"
         labels="^($(IFS='|'; echo "${tests[*]}"))\$"
+        # These count the wake-ups of every other thread of the process, and the checker's
+        # own background thread wakes ten times a second: they run in the other two builds.
+        wakeups='^SoundTest\.(NoThreadWakesWhileNothingPlays|InItsLastBlockAChannelPausesStopsPlaysAgainAndFrees)'
         cd "$build"
-        ctest --output-on-failure -j "${VESK_JOBS:-2}" -L "$labels" "$@" ;;
+        ctest --output-on-failure -j "${VESK_JOBS:-2}" -L "$labels" -E "$wakeups" "$@" ;;
     *) echo "usage: sanitize.sh address|thread [ctest arguments...]" >&2; exit 2 ;;
 esac
