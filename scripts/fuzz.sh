@@ -63,10 +63,15 @@ for target in "${targets[@]}"; do
     seed "$seeds" "$target"
     mkdir -p "$corpus"
     echo "== $target: ${seconds} s"
+    extra=()
+    # LeakSanitizer's per-input check stops every thread; GStreamer's come and go so fast that
+    # the check itself crashes now and then. The video engine's leaks are left to the
+    # sanitized suite, whose processes check once, at exit.
+    [ "$target" = fuzz_video_probe ] && extra=(-detect_leaks=0)
     # The video probe waits up to 4 s for a preroll; anything past 30 s is a hang.
     if ! "$build/fuzz/$target" "$corpus" "$seeds" \
             -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-            -artifact_prefix="$crashes/$target-" -print_final_stats=1 \
+            -artifact_prefix="$crashes/$target-" -print_final_stats=1 "${extra[@]}" \
             > "$build/fuzz/$target.log" 2>&1; then
         failed+=("$target")
         tail -n 60 "$build/fuzz/$target.log"
