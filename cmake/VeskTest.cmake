@@ -1,5 +1,6 @@
 # vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
-# One GoogleTest executable; every test runs as its own CTest process, headless
+# One GoogleTest executable; every test runs as its own CTest process, labelled with the
+# executable's name (ctest -L picks executables), headless
 # (tests/support/TestMain.cpp sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and
 # VESK_ANIMATION_SCALE=0 unless they are set already).
 find_package(GTest REQUIRED)
@@ -12,6 +13,10 @@ function(vesk_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    # Sanitized code runs several times slower; the limits only catch hangs.
+    if(VESK_SANITIZE)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+    endif()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
@@ -21,5 +26,5 @@ function(vesk_add_test name)
     # The headless environment is set by TestMain.cpp.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()

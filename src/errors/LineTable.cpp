@@ -44,6 +44,11 @@ std::string FileOfMain(Dwarf_Die* cu, const std::string& compilationFolder) {
         if (!dwarf_hasattr(&child, DW_AT_low_pc) && !dwarf_hasattr(&child, DW_AT_ranges)) continue;
         const char* file = dwarf_decl_file(&child);
         if (file) return AbsolutePath(file, compilationFolder);
+        // clang's line-tables-only units name no declaration file: the row at main's entry does.
+        Dwarf_Addr entry = 0;
+        Dwarf_Line* row = dwarf_entrypc(&child, &entry) == 0 ? dwarf_getsrc_die(cu, entry) : nullptr;
+        file = row ? dwarf_linesrc(row, nullptr, nullptr) : nullptr;
+        if (file) return AbsolutePath(file, compilationFolder);
     } while (dwarf_siblingof(&child, &child) == 0);
     return {};
 }

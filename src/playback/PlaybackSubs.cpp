@@ -50,7 +50,6 @@ constexpr int kVideoDisplay = 44;
 constexpr DWORD kPlayFlags = BASS_STREAM_AUTOFREE;
 constexpr DWORD kMusicFlags = BASS_MUSIC_AUTOFREE | BASS_MUSIC_PRESCAN | BASS_SAMPLE_SOFTWARE;
 constexpr int kKeepFrequency = -1;
-constexpr int kKeepVolume = -1;
 constexpr int kKeepPan = -101;
 constexpr DWORD kSlideMs = 500;
 // The pause lets only this much of the fade be heard.

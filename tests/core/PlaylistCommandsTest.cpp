@@ -137,7 +137,8 @@ QFileDialog* OpenSaveDialog() {
 
 TEST(SavePlaylist, TheRealRequesterLeavesThePlayerRunningAndASecondSaveClosesIt) {
     testsupport::TempHome home;
-    PlayerFixture player({AudioFixture("tone.ogg")});
+    // Long enough to be still playing however slowly the dialog comes up (sanitizer builds).
+    PlayerFixture player({std::string(VESK_FIXTURES_DIR) + "/e2e/tone-12s.ogg"});
     Choose(player, CommandSavePlaylist);
     QPointer<QFileDialog> first = OpenSaveDialog();
     ASSERT_NE(first, nullptr);

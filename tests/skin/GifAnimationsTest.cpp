@@ -15,6 +15,10 @@
 
 namespace {
 
+// QMovie takes the time it spent decoding a frame off that frame's delay; slow builds (the
+// sanitizers) spend a few milliseconds.
+constexpr int kDecodeAllowanceMs = 20;
+
 using ::testing::ElementsAreArray;
 
 // QMovie hands out pixmaps, which need the GUI application.
@@ -126,7 +130,9 @@ TEST_F(GifMovies, QtPlaysEachOnceWithEveryFrameDecodable) {
         for (int i = 0; i < row.frames; ++i) {
             ASSERT_TRUE(movie.jumpToFrame(i)) << i;
             EXPECT_EQ(movie.currentImage().size(), QSize(62, 19));
-            EXPECT_EQ(movie.nextFrameDelay(), row.delaysMs[static_cast<std::size_t>(i)]) << i;
+            const int declared = row.delaysMs[static_cast<std::size_t>(i)];
+            EXPECT_LE(movie.nextFrameDelay(), declared) << i;
+            EXPECT_GE(movie.nextFrameDelay(), declared - kDecodeAllowanceMs) << i;
         }
     }
 }

@@ -107,6 +107,8 @@ DecodeWorker::PassResult DecodeWorker::FillAll() {
         if (channel->state.load() != ChannelState::Playing) continue;
         result.playing = true;
         std::lock_guard decodeLock(channel->decodeMutex);
+        // Stopped, freed or paused while this pass waited for the lock.
+        if (channel->state.load() != ChannelState::Playing) continue;
         channel->FillRing(channel->ring.Capacity());
         result.due = std::min(result.due, DueIn(*channel));
     }

@@ -120,6 +120,9 @@ void Engine::Unplug(const std::shared_ptr<Channel>& channel) {
 void Engine::Release(const std::shared_ptr<Channel>& channel) {
     EndDrain(channel);
     Unplug(channel);
+    // The worker may be decoding the channel right now; once it lets go, it sees the channel
+    // stopped and never decodes it again. Only then may a memory stream's bytes go.
+    { std::lock_guard decoding(channel->decodeMutex); }
     channels_.erase(channel->handle);
 }
 
