@@ -2,9 +2,11 @@
 // learn its duration and size, then closed. The engine's preroll time-out bounds each run.
 #include <QApplication>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "FuzzFile.h"
+#include "platform/ui/MessageBox.h"
 #include "playback/DshowMedia.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -13,6 +15,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char name[] = "fuzz_video_probe";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+    // A message box would wait for a user that never comes: any box the engine shows (its
+    // fatal set-up error) ends the run as a finding instead.
+    ui::SetMessageBoxSeam([](const ui::MessageBoxRecord& box) {
+        std::fprintf(stderr, "message box: %s: %s\n", box.title.c_str(), box.text.c_str());
+        std::abort();
+        return 0;
+    });
     return 0;
 }
 
