@@ -30,6 +30,16 @@ void Store(const char* name, const char* text) {
     registry::WriteString(registry::Root::CurrentUser, "Software\\Vesk", name, text);
 }
 
+// Drags `mime` over the main window and drops it there, then runs the loop's passes.
+void DropOnMainWindow(PlayerFixture& player, QMimeData& mime) {
+    QWidget* main = player.Window(WindowMain);
+    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    player.Pump();
+}
+
 TEST(ToggleValue, FlipsZeroAndOne) {
     EXPECT_EQ(ToggleValue(0), 1);
     EXPECT_EQ(ToggleValue(1), 0);
@@ -171,12 +181,7 @@ TEST(MainWindow, DroppedMediaFilesAreAddedWithoutPlaying) {
                   QUrl::fromLocalFile(QString::fromStdString(home.Root())),
                   QUrl::fromLocalFile(QString::fromStdString(AudioFixture("song.xm"))),
                   QUrl::fromLocalFile(QString::fromStdString(AudioFixture("tone.ogg")))});
-    QWidget* main = player.Window(WindowMain);
-    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &enter);
-    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &drop);
-    player.Pump();
+    DropOnMainWindow(player, mime);
     EXPECT_EQ(Playlist.Count(), 2);
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
 }
@@ -191,12 +196,7 @@ TEST(MainWindow, DroppedNamesThatAreNotUtf8AreAdded) {
     QMimeData mime;
     mime.setData("text/uri-list", QByteArray::fromStdString(
                                       "file://" + home.Root() + "/caf%E9.ogg\r\n"));
-    QWidget* main = player.Window(WindowMain);
-    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &enter);
-    QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &drop);
-    player.Pump();
+    DropOnMainWindow(player, mime);
     ASSERT_EQ(Playlist.Count(), 1);
     EXPECT_EQ(Playlist.begin()->Path, latin);
 }
