@@ -3,8 +3,6 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QKeySequence>
 #include <QListView>
 #include <QMimeData>
@@ -20,6 +18,7 @@
 #include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
+#include "platform/ui/FileRequesters.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shortcuts.h"
 #include "platform/ui/WindowAnimation.h"
@@ -73,7 +72,6 @@ private:
 };
 
 QPointer<QListView> rowsList;
-OpenFilesDialogSeam openFilesSeam;
 PlaylistPopupMenuHook popupMenuHook;
 
 QWidget* PlaylistWindow() { return ui::WindowByNumber(PlaylistWindowNumber); }
@@ -159,20 +157,11 @@ void RebuildRows() {
 }
 
 std::vector<std::string> AskForFiles() {
-    OpenFilesRequest request;
+    ui::FileRequest request;
     request.title = kOpenFilesTitle;
     request.filters = DialogFiltersOf(BuildOpenFilter());
     request.selectedFilter = 0;
-    if (openFilesSeam) return openFilesSeam(request);
-    QStringList filters;
-    for (const std::string& filter : request.filters) filters << QString::fromStdString(filter);
-    QString selected = filters.value(request.selectedFilter);
-    const QStringList names =
-        QFileDialog::getOpenFileNames(MainWindow(), QString::fromStdString(request.title),
-                                      QString(), filters.join(";;"), &selected);
-    std::vector<std::string> paths;
-    for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
-    return paths;
+    return ui::OpenFilesRequester(request);
 }
 
 std::vector<std::string> SplitBars(const std::string& text) {
@@ -380,7 +369,6 @@ void AddDroppedFilesToPlaylist(const std::vector<std::string>& names) {
     if (selected >= 0) SelectPlaylistRow(selected);
 }
 
-void SetOpenFilesDialogSeam(OpenFilesDialogSeam seam) { openFilesSeam = std::move(seam); }
 
 // --- Popup menu ----------------------------------------------------------------------------------
 

@@ -87,16 +87,7 @@ void PlaySelectedEntry();
 // Adds dropped files in their order and rebuilds the rows, keeping the selected row.
 void AddDroppedFilesToPlaylist(const std::vector<std::string>& names);
 
-// --- The open-file dialog ------------------------------------------------------------------------
-struct OpenFilesRequest {
-    std::string title;
-    std::vector<std::string> filters;  // "Label (*.a *.b)", in the dialog's order
-    int selectedFilter = 0;
-};
-// The chosen paths as bytes, in the dialog's order; none when cancelled.
-using OpenFilesDialogSeam = std::function<std::vector<std::string>(const OpenFilesRequest&)>;
-// Tests answer the dialog instead of showing it (an empty function restores the real one).
-void SetOpenFilesDialogSeam(OpenFilesDialogSeam seam);
+// --- The open-file dialog (ui::OpenFilesRequester; tests answer it through its seam) ----------
 // The "|"-separated label/pattern pairs of BuildOpenFilter as file dialog filters: patterns
 // separated by blanks, "*.*" as "*" (a name without a dot is a file too).
 std::vector<std::string> DialogFiltersOf(const std::string& openFilter);

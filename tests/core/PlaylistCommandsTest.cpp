@@ -53,6 +53,18 @@ std::vector<std::string> ThreeTracks() {
     return {AudioFixture("tone.ogg"), AudioFixture("song.mod"), AudioFixture("tone.aiff")};
 }
 
+ui::FileRequesterSeam SaveAnsweredBy(std::function<void(const ui::FileRequest&, ui::SaveAnswer)> save) {
+    ui::FileRequesterSeam seam;
+    seam.save = std::move(save);
+    return seam;
+}
+
+ui::FileRequesterSeam OpenAnsweredBy(std::function<std::string(const ui::FileRequest&)> open) {
+    ui::FileRequesterSeam seam;
+    seam.open = std::move(open);
+    return seam;
+}
+
 // Restores the real requesters when a test ends.
 struct Seams {
     explicit Seams(ui::FileRequesterSeam seam) { ui::SetFileRequesterSeam(std::move(seam)); }
@@ -68,10 +80,10 @@ TEST(SavePlaylist, AsksBeforeReplacingAndKeepsTheOldFilesOtherLines) {
     const std::string file = home.Path("mine.pls");
     WriteFile(file, PlsWithEntries(10));
     std::vector<ui::FileRequest> requests;
-    Seams seams({{}, [&](const ui::FileRequest& request, const ui::SaveAnswer& answer) {
-                     requests.push_back(request);
-                     answer(file);
-                 }});
+    Seams seams(SaveAnsweredBy([&](const ui::FileRequest& request, const ui::SaveAnswer& answer) {
+        requests.push_back(request);
+        answer(file);
+    }));
     PlayerFixture player(ThreeTracks(), ui::AnswerYes);
     Choose(player, CommandSavePlaylist);
     FinishSave(player);
@@ -100,7 +112,8 @@ TEST(SavePlaylist, AnsweringNoOrCancellingWritesNothing) {
     const std::string file = home.Path("mine.pls");
     WriteFile(file, PlsWithEntries(2));
     std::string answerWith;
-    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(answerWith); }});
+    Seams seams(SaveAnsweredBy(
+        [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(answerWith); }));
     PlayerFixture player(ThreeTracks(), ui::AnswerNo);
     for (const std::string& chosen : {file, std::string()}) {
         answerWith = chosen;
@@ -114,7 +127,8 @@ TEST(SavePlaylist, AnsweringNoOrCancellingWritesNothing) {
 TEST(SavePlaylist, ASecondSaveAbandonsTheFirstWhichWritesNothing) {
     testsupport::TempHome home;
     std::vector<ui::SaveAnswer> open;
-    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { open.push_back(answer); }});
+    Seams seams(SaveAnsweredBy(
+        [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { open.push_back(answer); }));
     PlayerFixture player(ThreeTracks());
     Choose(player, CommandSavePlaylist);
     Choose(player, CommandSavePlaylist);
@@ -169,7 +183,8 @@ TEST(SavePlaylist, TheRealRequesterLeavesThePlayerRunningAndASecondSaveClosesIt)
 TEST(SavePlaylist, AFailedWriteIsToldWithTheFileNameAndTheReason) {
     testsupport::TempHome home;
     const std::string file = home.Path("no-such-folder/list.pls");
-    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }});
+    Seams seams(SaveAnsweredBy(
+        [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }));
     PlayerFixture player({AudioFixture("tone.ogg")});
     Choose(player, CommandSavePlaylist);
     FinishSave(player);
@@ -184,7 +199,8 @@ TEST(SavePlaylist, EntriesLeftOutAreCounted) {
     const std::string broken = home.Path("two\nlines.ogg");
     WriteFile(broken, ReadFile(AudioFixture("tone.ogg")));
     const std::string file = home.Path("list.pls");
-    Seams seams({{}, [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }});
+    Seams seams(SaveAnsweredBy(
+        [&](const ui::FileRequest&, const ui::SaveAnswer& answer) { answer(file); }));
     PlayerFixture player({AudioFixture("tone.ogg"), broken});
     ASSERT_EQ(Playlist.Count(), 2);
     Choose(player, CommandSavePlaylist);
@@ -218,11 +234,10 @@ TEST(OpenPlaylist, ReadsPlsAndM3uByTheirExactExtensionAndPlaysTheFirst) {
         const std::string file = home.Path(c.name);
         WriteFile(file, c.text);
         std::vector<ui::FileRequest> requests;
-        Seams seams({[&](const ui::FileRequest& request) {
-                         requests.push_back(request);
-                         return file;
-                     },
-                     {}});
+        Seams seams(OpenAnsweredBy([&](const ui::FileRequest& request) {
+            requests.push_back(request);
+            return file;
+        }));
         PlayerFixture player(ThreeTracks(), c.answer);
         player.boxes.clear();
         Choose(player, CommandOpenPlaylist);

@@ -66,15 +66,30 @@ void AnswerIfCurrent(unsigned generation, const Answer& answer, const Value& val
     if (generation == State().generation && answer) answer(value);
 }
 
+// The open requester, modal: the files chosen, none when cancelled.
+QStringList ChooseToOpen(const FileRequest& request, QFileDialog::FileMode mode) {
+    QFileDialog dialog(Owner());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode);
+    PrepareFileDialog(dialog, request);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 }  // namespace
 
 std::string OpenFileRequester(const FileRequest& request) {
     if (State().seam.open) return State().seam.open(request);
-    QFileDialog dialog(Owner());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    PrepareFileDialog(dialog, request);
-    return dialog.exec() == QDialog::Accepted ? FirstSelected(dialog) : std::string();
+    const QStringList files = ChooseToOpen(request, QFileDialog::ExistingFile);
+    return files.isEmpty() ? std::string() : ToBytes(files.first());
+}
+
+std::vector<std::string> OpenFilesRequester(const FileRequest& request) {
+    if (State().seam.openMany) return State().seam.openMany(request);
+    std::vector<std::string> paths;
+    for (const QString& file : ChooseToOpen(request, QFileDialog::ExistingFiles)) {
+        paths.push_back(ToBytes(file));
+    }
+    return paths;
 }
 
 void SaveFileRequester(const FileRequest& request, SaveAnswer answer) {

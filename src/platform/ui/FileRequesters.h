@@ -25,6 +25,8 @@ struct FileRequest {
 
 // The chosen file as bytes; "" when cancelled.
 std::string OpenFileRequester(const FileRequest& request);
+// The chosen files as bytes, in the requester's order; none when cancelled.
+std::vector<std::string> OpenFilesRequester(const FileRequest& request);
 
 using SaveAnswer = std::function<void(const std::string& file)>;
 // Opens the save requester and returns at once; `answer` runs with the chosen file ("" when
@@ -55,6 +57,7 @@ FolderChoice FolderRequester(const FolderRequest& request);
 struct FileRequesterSeam {
     std::function<std::string(const FileRequest&)> open;
     std::function<void(const FileRequest&, SaveAnswer)> save;
+    std::function<std::vector<std::string>(const FileRequest&)> openMany;
 };
 // Installs a seam (an empty one restores the real requesters).
 void SetFileRequesterSeam(FileRequesterSeam seam);

@@ -20,6 +20,7 @@
 #include "gadgets/GadgetProps.h"
 #include "gadgets/textstrips.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FileRequesters.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
@@ -39,10 +40,12 @@ protected:
 
     // Answers the open-file dialog with `paths`, recording each request.
     void AnswerDialog(std::vector<std::string> paths) {
-        SetOpenFilesDialogSeam([this, paths](const OpenFilesRequest& request) {
+        ui::FileRequesterSeam seam;
+        seam.openMany = [this, paths](const ui::FileRequest& request) {
             requests.push_back(request);
             return paths;
-        });
+        };
+        ui::SetFileRequesterSeam(std::move(seam));
     }
 
     // Answers message boxes with `answer`, recording each box.
@@ -79,7 +82,7 @@ protected:
         HandleQueued(target->mapToGlobal(at));
     }
 
-    std::vector<OpenFilesRequest> requests;
+    std::vector<ui::FileRequest> requests;
     std::vector<ui::MessageBoxRecord> boxes;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/sound/Bass.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FileRequesters.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
@@ -56,7 +57,7 @@ void PlaylistWindowTest::SetUp() {
 }
 
 void PlaylistWindowTest::TearDown() {
-    SetOpenFilesDialogSeam({});
+    ui::SetFileRequesterSeam({});
     SetPlaylistPopupMenuHook({});
     ui::SetMessageBoxSeam({});
     StopPlayback();
