@@ -1,6 +1,7 @@
 #include "playlist/Threads.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -15,6 +16,8 @@ namespace {
 struct SaveThreadState {
     std::mutex mutex;
     std::optional<PlsSaveResult> finished;
+    // Set with `finished`: the loop asks every pass, and mostly finds nothing without a lock.
+    std::atomic<bool> anyFinished{false};
     std::jthread thread;
 
     ~SaveThreadState() {
@@ -72,6 +75,7 @@ void StartPlaylistSave(const std::string& file) {
         {
             std::lock_guard lock(done.mutex);
             done.finished = std::move(result);
+            done.anyFinished.store(true, std::memory_order_release);
         }
         WakeGuiThread();
     });
@@ -79,6 +83,8 @@ void StartPlaylistSave(const std::string& file) {
 
 std::optional<PlsSaveResult> TakeFinishedPlaylistSave() {
     SaveThreadState& state = SaveThread();
+    if (!state.anyFinished.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(state.mutex);
+    state.anyFinished.store(false, std::memory_order_relaxed);
     return std::exchange(state.finished, std::nullopt);
 }
