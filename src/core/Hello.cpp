@@ -1,42 +1,28 @@
 #include "Hello.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include "InitDirectives.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "_main.h"
+#include "saveset.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
-#include "platform/sound/Bass.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowAnimation.h"
 #include "platform/ui/Windows.h"
-#include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
-#include "playback/_video.h"
 
 namespace {
 
 constexpr int kMainRollMs = 500;
 constexpr int kInfoSlideMs = 100;
-constexpr int kVideoFadeMs = 500;
 constexpr int kSettingsFadeMs = 500;
-constexpr int kBalanceSlideMs = 500;
-constexpr int kVolumeStep = 10;
-constexpr int kVolumeMax = 100;
-constexpr int kVolumeMin = 0;
-// The video window is wider and taller than its picture by its frame.
-constexpr int kVideoFrameWidth = 8;
-constexpr int kVideoFrameHeight = 19;
-constexpr int kVideoDisplayGadget = 44;
 
 constexpr int kGreetingDelayMs = 410;
 constexpr int kSweepStepMs = 15;
@@ -48,7 +34,6 @@ constexpr int kTitleSettleMs = 10;
 constexpr int kFarewellMs = 2000;
 constexpr char kGreetingTitle[] = "No track loaded   ";
 constexpr char kFarewellGif[] = "byean.gif";
-constexpr char kZeroTime[] = "0:00:00";
 
 QWidget* Window(int number) { return ui::WindowByNumber(number); }
 
@@ -74,16 +59,6 @@ void PlaceInfoWindow() {
     QWidget* main = Window(WindowMain);
     QWidget* info = Window(WindowInfo);
     if (main && info) info->move(main->x() - info->width(), main->y());
-}
-
-QRect AvailableArea(QWidget* window) {
-    QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-QRect FullScreenArea(QWidget* window) {
-    QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
 }
 
 }  // namespace
@@ -171,66 +146,6 @@ void ShowSettingsWindow() {
 void HideSettingsWindow() {
     ui::AnimateWindow(Window(WindowSettings), kSettingsFadeMs, ui::WindowEffect::FadeOut);
 }
-
-void ShowVideoWindow() {
-    QWidget* main = Window(WindowMain);
-    QWidget* video = Window(WindowVideo);
-    if (!main || !video) return;
-    // The desktop panel takes the place of the taskbar: the main window sits centred just
-    // above the bottom of the area the panels leave free, which also keeps it on screen when
-    // a panel is at the top.
-    const QRect area = AvailableArea(main);
-    const QRect screen = FullScreenArea(main);
-    main->move((screen.width() - main->width()) / 2, area.bottom() + 1 - main->height());
-    main->raise();
-    main->activateWindow();
-    const int width = VideoSourceWidth(CurrentVideo.get());
-    const int height = VideoSourceHeight(CurrentVideo.get());
-    video->setGeometry((screen.width() - (width + kVideoFrameWidth)) / 2, area.top(),
-                       width + kVideoFrameWidth, height + kVideoFrameHeight);
-    if (QWidget* display = ui::GadgetByNumber(kVideoDisplayGadget)) display->resize(width, height);
-    LayoutVideoWindow();
-    ui::AnimateWindow(video, kVideoFadeMs, ui::WindowEffect::FadeIn);
-    VisibleFlag(WindowVideo) = 1;
-}
-
-void HideVideoWindow() {
-    ui::AnimateWindow(Window(WindowVideo), kVideoFadeMs, ui::WindowEffect::FadeOut);
-    VisibleFlag(WindowVideo) = 0;
-}
-
-void VolumeUp() {
-    gadgets::LevelSetValue(GadgetVolumeBar,
-                           std::min(gadgets::LevelGetValue(GadgetVolumeBar) + kVolumeStep, kVolumeMax));
-    ApplyVolumeBalance();
-}
-
-void VolumeDown() {
-    gadgets::LevelSetValue(GadgetVolumeBar,
-                           std::max(gadgets::LevelGetValue(GadgetVolumeBar) - kVolumeStep, kVolumeMin));
-    ApplyVolumeBalance();
-}
-
-void ResetBalance() {
-    gadgets::HSliderSetValue(GadgetBalance, 0);
-    if (Runtime.Channel != 0) {
-        BASS_ChannelSlideAttributes(Runtime.Channel, -1, -1, 0, kBalanceSlideMs);
-    } else if (IsVideoOpen(CurrentVideo.get())) {
-        SetVideoBalance(CurrentVideo.get(), 0);
-    }
-}
-
-void ResetDisplays() {
-    ShowGifArea(false);
-    ShowLedLabel(LedPlayTime, true);
-    gadgets::LedLabelSetText(LedLabelId(LedPlayTime), kZeroTime);
-    ShowLedLabel(LedTrackLength, true);
-    gadgets::MeterSetValue(GadgetMeterLeft, 0);
-    gadgets::MeterSetValue(GadgetMeterRight, 0);
-    gadgets::HSliderSetValue(GadgetPosition, 0);
-}
-
-void SetToggleClip(int gadget, int clip, int state) { gadgets::AnimationPlayClip(gadget, clip + state); }
 
 void PlayStartAnimation() {
     ui::AnimationDelay(kGreetingDelayMs);

@@ -46,11 +46,6 @@ void RefuseStart(const std::string& title, const std::string& text) {
 
 }  // namespace
 
-int StoredVolume() {
-    const int stored = TextToNumber(ReadSetting("Volume", ""));
-    return stored == 0 ? kVolumeWhenNotStored : stored;
-}
-
 bool InitPlatformLayer(int argc, char** argv) {
     if (!ui::InitPlatform(argc, argv)) return false;
     AtEnd([] { ui::ReleasePlatform(); });

@@ -28,9 +28,5 @@ void InitAudioLibraryStep();                       // 20
 void ProcessCommandLine(int argc, char** argv);    // 21
 void RestoreBalance();                             // 22
 
-constexpr int kVolumeWhenNotStored = 50;
-// The remembered volume: the leading number of "Volume"; 0 or nothing stored gives 50.
-int StoredVolume();
-
 // The whole sequence up to (not including) the main loop.
 bool StartUp(int argc, char** argv);

@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "Hello.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "gadgets/AnimationControl.h"
@@ -303,3 +302,15 @@ void ReleaseMainWindow() {
     if (Parts().hook) qApp->removeEventFilter(Parts().hook.get());
     Parts().hook.reset();
 }
+
+void ResetDisplays() {
+    ShowGifArea(false);
+    ShowLedLabel(LedPlayTime, true);
+    gadgets::LedLabelSetText(LedLabelId(LedPlayTime), kInitialTime);
+    ShowLedLabel(LedTrackLength, true);
+    gadgets::MeterSetValue(GadgetMeterLeft, 0);
+    gadgets::MeterSetValue(GadgetMeterRight, 0);
+    gadgets::HSliderSetValue(GadgetPosition, 0);
+}
+
+void SetToggleClip(int gadget, int clip, int state) { gadgets::AnimationPlayClip(gadget, clip + state); }

@@ -62,5 +62,11 @@ int LedLabelId(int number);
 void ShowLedLabel(int number, bool shown);
 void ShowGifArea(bool shown);
 
+// A track was loaded: the GIF area gives way to the time and length displays; meters and the
+// position slider go to 0.
+void ResetDisplays();
+// Shows clip `clip` + `state` in toggle 22, 23 or 24, looping.
+void SetToggleClip(int gadget, int clip, int state);
+
 // The hook on window 0's events for the toggles (hover clips, clicks).
 void MainWindowCallback(int eventType);

@@ -60,3 +60,8 @@ int TextToNumber(const std::string& text) {
     if (number > INT_MAX) return INT_MAX;
     return static_cast<int>(number);
 }
+
+int StoredVolume() {
+    const int stored = TextToNumber(ReadSetting("Volume", ""));
+    return stored == 0 ? kVolumeWhenNotStored : stored;
+}

@@ -13,3 +13,7 @@ void WriteSetting(const std::string& name, const std::string& text);
 // The program's text-to-number rule: optional leading blanks and sign, then decimal digits up
 // to the first other character; no digits gives 0. Out-of-range values are clamped.
 int TextToNumber(const std::string& text);
+
+constexpr int kVolumeWhenNotStored = 50;
+// The remembered volume: the leading number of "Volume"; 0 or nothing stored gives 50.
+int StoredVolume();

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/Hello.h"
+#include "core/_main.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Windows.h"
 #include "playback/ChannelTimes.h"
 #include "playback/DshowMedia.h"
+#include "playback/_video.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
 #include "playlist/PlaylistSelection.h"
@@ -51,6 +52,11 @@ constexpr DWORD kPlayFlags = BASS_STREAM_AUTOFREE;
 constexpr DWORD kMusicFlags = BASS_MUSIC_AUTOFREE | BASS_MUSIC_PRESCAN | BASS_SAMPLE_SOFTWARE;
 constexpr int kKeepFrequency = -1;
 constexpr int kKeepPan = -101;
+constexpr int kKeepVolume = -1;
+constexpr int kCentredBalance = 0;
+constexpr int kVolumeStep = 10;
+constexpr int kVolumeMax = 100;
+constexpr int kVolumeMin = 0;
 constexpr DWORD kSlideMs = 500;
 // The pause lets only this much of the fade be heard.
 constexpr int kPauseFadeMs = 45;
@@ -469,6 +475,28 @@ void ApplyVolumeBalance() {
     Volume = gadgets::LevelGetValue(kVolumeBar);
     Balance = gadgets::HSliderGetValue(kBalanceSlider);
     PushVolumeBalance(Volume, Balance);
+}
+
+void VolumeUp() {
+    gadgets::LevelSetValue(kVolumeBar,
+                           std::min(gadgets::LevelGetValue(kVolumeBar) + kVolumeStep, kVolumeMax));
+    ApplyVolumeBalance();
+}
+
+void VolumeDown() {
+    gadgets::LevelSetValue(kVolumeBar,
+                           std::max(gadgets::LevelGetValue(kVolumeBar) - kVolumeStep, kVolumeMin));
+    ApplyVolumeBalance();
+}
+
+void ResetBalance() {
+    gadgets::HSliderSetValue(kBalanceSlider, kCentredBalance);
+    if (Runtime.Channel != 0) {
+        BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency, kKeepVolume, kCentredBalance,
+                                    kSlideMs);
+    } else if (IsVideoOpen(CurrentVideo.get())) {
+        SetVideoBalance(CurrentVideo.get(), kCentredBalance);
+    }
 }
 
 // The channel call is made whatever Channel holds (the library refuses 0); a video's volume is

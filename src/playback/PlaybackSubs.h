@@ -48,6 +48,11 @@ void SeekToSlider();
 int PlaybackTick();
 // Pushes the volume level bar and the balance slider to the channel or the video.
 void ApplyVolumeBalance();
+// The volume level bar one step up or down (within 0..100), pushed like ApplyVolumeBalance.
+void VolumeUp();
+void VolumeDown();
+// The balance slider back to the centre, the channel or video sliding there.
+void ResetBalance();
 // Pushes Muted to the channel, hides or shows the level bar, and sets the mute toggle's clip.
 void ApplyMute();
 // The three toggles with their playing / stopped clip pairs and their flags.

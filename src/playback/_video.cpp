@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "core/Hello.h"
+#include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
@@ -15,6 +15,7 @@
 #include "gadgets/textstrips.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Shortcuts.h"
+#include "platform/ui/WindowAnimation.h"
 #include "platform/ui/Windows.h"
 #include "playback/DshowMedia.h"
 #include "playlist/PlaylistModel.h"
@@ -31,13 +32,36 @@ constexpr int kTitleSpareWidthPx = 80;  // strip width = W - 80
 constexpr int kResizeStripPx = 30;
 
 constexpr int kBlack = gadgets::Rgb(0, 0, 0);
+constexpr int kVideoFadeMs = 500;
+// The video window is wider and taller than its picture by its frame.
+constexpr int kVideoFrameWidthPx = 8;
+constexpr int kVideoFrameHeightPx = 19;
 
 QWidget* VideoWindow() { return ui::WindowByNumber(VideoWindowNumber); }
 
+const QScreen* ScreenHolding(const QWidget* window) {
+    return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 QRect ScreenOf(const QWidget* window) {
-    const QScreen* screen = window && window->screen() ? window->screen()
-                                                       : QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenHolding(window);
     return screen ? screen->geometry() : QRect();
+}
+
+// What the desktop's panels leave free.
+QRect AvailableAreaOf(const QWidget* window) {
+    const QScreen* screen = ScreenHolding(window);
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The desktop panel takes the place of the taskbar: the main window sits centred just above
+// the bottom of the area the panels leave free, which also keeps it on screen when a panel is
+// at the top.
+void ParkMainWindowAbovePanel(QWidget* main) {
+    const QRect area = AvailableAreaOf(main);
+    main->move((ScreenOf(main).width() - main->width()) / 2, area.bottom() + 1 - main->height());
+    main->raise();
+    main->activateWindow();
 }
 
 void CreateHideButton(QWidget* window) {
@@ -191,4 +215,25 @@ void LeaveVideoFullScreen() {
         display->setGeometry(row.X, row.Y, VideoSourceWidth(CurrentVideo.get()),
                              VideoSourceHeight(CurrentVideo.get()));
     }
+}
+
+void ShowVideoWindow() {
+    QWidget* main = ui::WindowByNumber(WindowMain);
+    QWidget* video = VideoWindow();
+    if (!main || !video) return;
+    ParkMainWindowAbovePanel(main);
+    const int width = VideoSourceWidth(CurrentVideo.get());
+    const int height = VideoSourceHeight(CurrentVideo.get());
+    video->setGeometry((ScreenOf(main).width() - (width + kVideoFrameWidthPx)) / 2,
+                       AvailableAreaOf(main).top(), width + kVideoFrameWidthPx,
+                       height + kVideoFrameHeightPx);
+    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) display->resize(width, height);
+    LayoutVideoWindow();
+    ui::AnimateWindow(video, kVideoFadeMs, ui::WindowEffect::FadeIn);
+    gadgets::windows[VideoWindowNumber].Visible = 1;
+}
+
+void HideVideoWindow() {
+    ui::AnimateWindow(VideoWindow(), kVideoFadeMs, ui::WindowEffect::FadeOut);
+    gadgets::windows[VideoWindowNumber].Visible = 0;
 }

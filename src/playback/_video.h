@@ -28,6 +28,10 @@ void BuildVideoWindow();
 // Re-skins window 3 for its size and places display 44, button 43 and strip 45, which shows
 // the current entry's title in lower case with its length.
 void LayoutVideoWindow();
+// Parks the main window centred above the desktop panel and fades the video window in at the
+// top of the screen, sized to the current video.
+void ShowVideoWindow();
+void HideVideoWindow();
 // Commands 16 and 17 act only while this holds: no audio channel, a video open, playing or
 // paused.
 bool VideoFullScreenAllowed();

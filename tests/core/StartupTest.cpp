@@ -7,6 +7,7 @@
 #include "core/InitDirectives.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
+#include "core/saveset.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "support/TempHome.h"
