@@ -8,8 +8,10 @@ function(vesk_add_line_table target)
     add_dependencies(${target} vesk-linetable)
     # A new tool may write a new format: link again so that the file is written again.
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:vesk-linetable>)
+    # The program's path is spelt out: a $<TARGET_FILE> of the target itself would read as a
+    # dependency of the target on itself.
+    set(program ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target})
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND vesk-linetable --source-root ${CMAKE_SOURCE_DIR}/
-                $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.lines
+        COMMAND vesk-linetable --source-root ${CMAKE_SOURCE_DIR}/ ${program} ${program}.lines
         VERBATIM)
 endfunction()

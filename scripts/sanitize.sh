@@ -4,10 +4,9 @@
 #            (and the fuzz targets beside it) in build-asan/, and runs the whole suite.
 #   thread:  builds the audio library's, the playback controller's and the playlist save
 #            tests under ThreadSanitizer in build-tsan/, and runs them.
-# Every report ends its process, so the test fails. A failing test gets one more run, as in
-# the plain suite: the sound tests that time what is heard run several times slower here; a
-# report still shows in the log of the failed run. Known reports of third-party libraries
-# are suppressed by the files in tests/sanitizers/ (never one in our own code).
+# Every report ends its process, so the test fails. As in the plain suite, only a failing test
+# that drives a program under Xvfb gets one more run (scripts/run-tests.sh). Known reports of
+# third-party libraries are suppressed by the files in tests/sanitizers/ (never one in our own code).
 # scripts/fuzz.sh uses --cmake-args and --environment to share build-asan.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -48,7 +47,7 @@ case "$mode" in
         VESK_BUILD_DIR="$build" VESK_CMAKE_ARGS="$(cmake_args address)" "$top/scripts/configure.sh"
         eval "$(environment address)"
         cd "$build"
-        ctest --output-on-failure -j "${VESK_JOBS:-2}" --repeat until-pass:2 "$@" ;;
+        "$top/scripts/run-tests.sh" "$@" ;;
     thread)
         build="${VESK_TSAN_BUILD_DIR:-$top/build-tsan}"
         # The threaded code: the audio library (mixer, rings, decode worker, output), the
@@ -65,6 +64,6 @@ case "$mode" in
         # own background thread wakes ten times a second: they run in the other two builds.
         wakeups='^SoundTest\.(NoThreadWakesWhileNothingPlays|InItsLastBlockAChannelPausesStopsPlaysAgainAndFrees)'
         cd "$build"
-        ctest --output-on-failure -j "${VESK_JOBS:-2}" -L "$labels" -E "$wakeups" --repeat until-pass:2 "$@" ;;
+        "$top/scripts/run-tests.sh" -L "$labels" -E "$wakeups" "$@" ;;
     *) echo "usage: sanitize.sh address|thread [ctest arguments...]" >&2; exit 2 ;;
 esac

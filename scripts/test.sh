@@ -7,12 +7,14 @@ set -uo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 suite() {
+    # CI builds with warnings as errors; a build folder of one's own keeps its choice.
+    if [ "${CI:-}" = true ]; then
+        export VESK_CMAKE_ARGS="-DVESK_WERROR=ON ${VESK_CMAKE_ARGS:-}"
+    fi
     "$top/scripts/install-deps.sh" && "$top/scripts/configure.sh" || return 1
     export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
     cd "${VESK_BUILD_DIR:-$top/build}" || return 1
-    # Tests that drive real programs on a private X server can lose a race with a loaded
-    # machine; each failing test gets one more run, and fails the suite if that one fails too.
-    ctest --output-on-failure -j "${VESK_JOBS:-2}" --repeat until-pass:2 "$@"
+    "$top/scripts/run-tests.sh" "$@"
 }
 
 failed=()

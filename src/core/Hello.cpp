@@ -3,9 +3,9 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "MainDisplays.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
-#include "_main.h"
 #include "saveset.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"

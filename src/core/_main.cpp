@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "MainDisplays.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "gadgets/AnimationControl.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr const char* kGifFiles[] = {"helloan.gif", "loadan.gif", "byean.gif"};
 constexpr char kGreetingGif[] = "helloan.gif";
-constexpr char kInitialTime[] = "0:00:00";
-
 // Creation order of the image buttons.
 constexpr int kButtonOrder[] = {8, 9, 3, 4, 5, 6, 7, 13, 14, 15, 16, 21, 1, 2, 17, 18, 19, 20, 10, 11, 12};
 constexpr int kShownAtStart[] = {17, 19, 1, 10};
@@ -254,16 +253,6 @@ void LeaveToggles() {
 
 int ToggleValue(int value) { return std::abs(value - 1); }
 
-int LedLabelId(int number) { return gadgets::ledlabels[number].LabelId; }
-
-void ShowLedLabel(int number, bool shown) {
-    if (QWidget* label = gadgets::LedLabelWindow(LedLabelId(number))) label->setVisible(shown);
-}
-
-void ShowGifArea(bool shown) {
-    if (QWidget* area = gadgets::GifAreaWidget(GifAreaGreeting)) area->setVisible(shown);
-}
-
 void MainWindowCallback(int eventType) {
     // Only pointer events move the pointer or press on a toggle; anything else still checks
     // whether the pointer has left them.
@@ -303,14 +292,3 @@ void ReleaseMainWindow() {
     Parts().hook.reset();
 }
 
-void ResetDisplays() {
-    ShowGifArea(false);
-    ShowLedLabel(LedPlayTime, true);
-    gadgets::LedLabelSetText(LedLabelId(LedPlayTime), kInitialTime);
-    ShowLedLabel(LedTrackLength, true);
-    gadgets::MeterSetValue(GadgetMeterLeft, 0);
-    gadgets::MeterSetValue(GadgetMeterRight, 0);
-    gadgets::HSliderSetValue(GadgetPosition, 0);
-}
-
-void SetToggleClip(int gadget, int clip, int state) { gadgets::AnimationPlayClip(gadget, clip + state); }

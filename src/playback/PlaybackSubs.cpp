@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/_main.h"
+#include "core/MainDisplays.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"

@@ -1,5 +1,9 @@
 #include "PlayerTestSupport.h"
 
+#include <QSettings>
+#include <QString>
+#include <cstdlib>
+
 #include "core/InitDirectives.h"
 #include "core/RuntimeLoop.h"
 #include "platform/ui/Events.h"
@@ -19,6 +23,11 @@ PlayerFixture::PlayerFixture(const std::vector<std::string>& files, int answer) 
         boxes.push_back(box);
         return answer;
     });
+    // Qt keeps the file dialogs' state in a settings file of its own, under the config folder
+    // it saw first; each fixture's throw-away home gets it, so none lands in a home already gone.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(config));
+    }
     Runtime = RuntimeRecord{};
     Volume = kVolumeAtStart;
     Balance = 0;

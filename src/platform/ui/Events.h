@@ -10,8 +10,7 @@
 
 namespace ui {
 
-// Event codes. The player's handlers compare with these numbers: window moves, sizes,
-// repaints and pointer events keep the values the player was designed with.
+// Event codes, compared by the handlers. Fixed numbers: tests and logs name events by them.
 enum EventCode : int {
     EventNone = 0,
     EventMoved = 3,

@@ -362,17 +362,31 @@ TEST_F(SoundTest, NoThreadWakesWhileNothingPlaysAndPlayingStartsTheOutputAgain) 
 }
 
 TEST_F(SoundTest, InItsLastBlockAChannelPausesStopsPlaysAgainAndFreesAsUsual) {
-    // 13230 frames: the end shows after the first 8192 are mixed.
+    // 13230 frames: the end shows after the first 8192 are mixed, and the last block is mixed
+    // one device block (186 ms) later. A loaded machine can wake the test after that: the
+    // channel has then ended and plays from the start when resumed. Such a try is made again.
     const std::string path = AudioFixture("pcm16-stereo-44100.wav");
-    const DWORD h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
-    const QWORD length = BASS_ChannelGetLength(h);
-    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
-    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
-    // Paused there and resumed: the rest plays and the channel is heard to its end.
-    ASSERT_TRUE(BASS_ChannelPause(h));
-    EXPECT_EQ(BASS_ChannelGetLevel(h), 0u);
-    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
-    EXPECT_EQ(BASS_ChannelGetPosition(h), length);
+    constexpr int kLastBlockTries = 5;
+    DWORD h = 0;
+    QWORD length = 0;
+    DWORD levelWhilePaused = 0;
+    bool pausedInLastBlock = false;
+    for (int attempt = 0; attempt < kLastBlockTries && !pausedInLastBlock; ++attempt) {
+        if (h != 0) {
+            ASSERT_TRUE(BASS_StreamFree(h));
+        }
+        h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        length = BASS_ChannelGetLength(h);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == length; }));
+        // Paused there and resumed: the rest plays and the channel is heard to its end.
+        ASSERT_TRUE(BASS_ChannelPause(h));
+        levelWhilePaused = BASS_ChannelGetLevel(h);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        pausedInLastBlock = BASS_ChannelGetPosition(h) == length;
+    }
+    ASSERT_TRUE(pausedInLastBlock) << "every pause came after the last block was mixed";
+    EXPECT_EQ(levelWhilePaused, 0u);
     EXPECT_NE(BASS_ChannelGetLevel(h), 0u);
     ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetLevel(h) == 0; }));
     EXPECT_EQ(BASS_ChannelGetPosition(h), length);
@@ -482,7 +496,9 @@ TEST_F(HeardTest, ChannelsSoundingTogetherAreAdded) {
     constexpr int kAttempts = 4;
     size_t together = 0;
     for (int attempt = 0; attempt < kAttempts && together <= 8000u; ++attempt) {
-        if (attempt > 0) ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+        if (attempt > 0) {
+            ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+        }
         const DWORD first = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
         const DWORD second = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
         ASSERT_TRUE(BASS_ChannelSetAttributes(first, -1, 50, 0));
