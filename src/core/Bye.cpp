@@ -1,6 +1,7 @@
 #include "Bye.h"
 
 #include "RuntimeVars.h"
+#include "core/GadgetNumbers.h"
 #include "playback/BassConst.h"
 #include "playback/PlaybackSubs.h"
 #include "Hello.h"
@@ -22,9 +23,9 @@ void ShutdownAudio() {
 
 void SaveSettingsAtExit() {
     WriteSetting("AOT", Runtime.StayOnTop == 1 ? "1" : "");
-    Volume = gadgets::LevelGetValue(GadgetVolumeBar);
+    Volume = gadgets::LevelGetValue(numbers::kVolumeBar);
     WriteSetting("Volume", std::to_string(Volume));
-    Balance = gadgets::HSliderGetValue(GadgetBalance);
+    Balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
     WriteSetting("Balance", std::to_string(Balance));
 }
 

@@ -6,6 +6,7 @@
 #include "MainDisplays.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
+#include "core/GadgetNumbers.h"
 #include "saveset.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
@@ -56,19 +57,23 @@ void RestoreWindow(QWidget* window) {
 
 // The info window's place: glued to the main window's left edge, tops aligned.
 void PlaceInfoWindow() {
-    QWidget* main = Window(WindowMain);
-    QWidget* info = Window(WindowInfo);
+    QWidget* main = Window(numbers::kMainWindow);
+    QWidget* info = Window(numbers::kInfoWindow);
     if (main && info) info->move(main->x() - info->width(), main->y());
 }
 
 }  // namespace
 
-void ShowMainWindow() { ui::AnimateWindow(Window(WindowMain), kMainRollMs, ui::WindowEffect::RollDown); }
+void ShowMainWindow() {
+    ui::AnimateWindow(Window(numbers::kMainWindow), kMainRollMs, ui::WindowEffect::RollDown);
+}
 
-void HideMainWindow() { ui::AnimateWindow(Window(WindowMain), kMainRollMs, ui::WindowEffect::RollUp); }
+void HideMainWindow() {
+    ui::AnimateWindow(Window(numbers::kMainWindow), kMainRollMs, ui::WindowEffect::RollUp);
+}
 
 void MinimizeMain() {
-    if (QWidget* main = Window(WindowMain)) main->showMinimized();
+    if (QWidget* main = Window(numbers::kMainWindow)) main->showMinimized();
 }
 
 void HideToTray() {
@@ -78,101 +83,105 @@ void HideToTray() {
         MinimizeMain();
         return;
     }
-    for (int number : {WindowMain, WindowInfo, WindowPlaylist}) {
+    for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
         if (QWidget* window = Window(number)) window->hide();
     }
 }
 
 void RestoreFromTray() {
-    RestoreWindow(Window(WindowMain));
-    if (VisibleFlag(WindowInfo) == 1) RestoreWindow(Window(WindowInfo));
-    if (VisibleFlag(WindowPlaylist) == 1) RestoreWindow(Window(WindowPlaylist));
+    RestoreWindow(Window(numbers::kMainWindow));
+    if (VisibleFlag(numbers::kInfoWindow) == 1) RestoreWindow(Window(numbers::kInfoWindow));
+    if (VisibleFlag(numbers::kPlaylistWindow) == 1) RestoreWindow(Window(numbers::kPlaylistWindow));
 }
 
 void ShowAllWindows() {
-    RestoreWindow(Window(WindowMain));
-    if (VisibleFlag(WindowInfo) == 1) {
-        RestoreWindow(Window(WindowInfo));
+    RestoreWindow(Window(numbers::kMainWindow));
+    if (VisibleFlag(numbers::kInfoWindow) == 1) {
+        RestoreWindow(Window(numbers::kInfoWindow));
     } else {
         ShowInfoWindow();
     }
-    if (VisibleFlag(WindowPlaylist) == 1) RestoreWindow(Window(WindowPlaylist));
+    if (VisibleFlag(numbers::kPlaylistWindow) == 1) RestoreWindow(Window(numbers::kPlaylistWindow));
 }
 
 void StayOnTopOn() {
-    for (int number : {WindowMain, WindowInfo, WindowPlaylist}) SetTopmost(number, true);
-    ui::HideGadget(GadgetStayOnTopOff, true);
-    ui::HideGadget(GadgetStayOnTopOn, false);
+    for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
+        SetTopmost(number, true);
+    }
+    ui::HideGadget(numbers::kStayOnTopOffButton, true);
+    ui::HideGadget(numbers::kStayOnTopOnButton, false);
     Runtime.StayOnTop = 1;
 }
 
 void StayOnTopOff() {
-    for (int number : {WindowMain, WindowInfo, WindowPlaylist}) SetTopmost(number, false);
-    ui::HideGadget(GadgetStayOnTopOff, false);
-    ui::HideGadget(GadgetStayOnTopOn, true);
+    for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
+        SetTopmost(number, false);
+    }
+    ui::HideGadget(numbers::kStayOnTopOffButton, false);
+    ui::HideGadget(numbers::kStayOnTopOnButton, true);
     Runtime.StayOnTop = 0;
 }
 
 void DockInfoWindow() {
-    if (VisibleFlag(WindowInfo) == 1) PlaceInfoWindow();
+    if (VisibleFlag(numbers::kInfoWindow) == 1) PlaceInfoWindow();
 }
 
 void ShowInfoWindow() {
-    QWidget* info = Window(WindowInfo);
+    QWidget* info = Window(numbers::kInfoWindow);
     if (!info) return;
-    ui::HideGadget(GadgetShowInfo, true);
-    ui::HideGadget(GadgetHideInfo, false);
+    ui::HideGadget(numbers::kShowInfoButton, true);
+    ui::HideGadget(numbers::kHideInfoButton, false);
     PlaceInfoWindow();
     info->activateWindow();
     ui::AnimateWindow(info, kInfoSlideMs, ui::WindowEffect::SlideInLeftward);
-    VisibleFlag(WindowInfo) = 1;
+    VisibleFlag(numbers::kInfoWindow) = 1;
 }
 
 void HideInfoWindow() {
-    QWidget* info = Window(WindowInfo);
+    QWidget* info = Window(numbers::kInfoWindow);
     if (info) {
         PlaceInfoWindow();
         ui::AnimateWindow(info, kInfoSlideMs, ui::WindowEffect::SlideOutRightward);
     }
-    ui::HideGadget(GadgetShowInfo, false);
-    ui::HideGadget(GadgetHideInfo, true);
-    VisibleFlag(WindowInfo) = 0;
+    ui::HideGadget(numbers::kShowInfoButton, false);
+    ui::HideGadget(numbers::kHideInfoButton, true);
+    VisibleFlag(numbers::kInfoWindow) = 0;
 }
 
 void ShowSettingsWindow() {
-    if (QWidget* settings = Window(WindowSettings)) settings->show();
+    if (QWidget* settings = Window(numbers::kSettingsWindow)) settings->show();
 }
 
 void HideSettingsWindow() {
-    ui::AnimateWindow(Window(WindowSettings), kSettingsFadeMs, ui::WindowEffect::FadeOut);
+    ui::AnimateWindow(Window(numbers::kSettingsWindow), kSettingsFadeMs, ui::WindowEffect::FadeOut);
 }
 
 void PlayStartAnimation() {
     ui::AnimationDelay(kGreetingDelayMs);
-    gadgets::GifAreaPlay(GifAreaGreeting);
+    gadgets::GifAreaPlay(numbers::kGreetingGifArea);
     ShowGifArea(true);
     const int volume = StoredVolume();
-    gadgets::TextStripSetText(GadgetTitleStrip, kGreetingTitle);
+    gadgets::TextStripSetText(numbers::kTitleStrip, kGreetingTitle);
     ui::AnimationDelay(kTitleSettleMs);
     for (int level = kSweepFirst; level <= kSweepLastUp; level += kSweepStep) {
         ui::AnimationDelay(kSweepStepMs);
-        gadgets::LevelSetValue(GadgetVolumeBar, level);
+        gadgets::LevelSetValue(numbers::kVolumeBar, level);
     }
     for (int level = kSweepTop; level >= volume; level -= kSweepStep) {
         ui::AnimationDelay(kSweepStepMs);
-        gadgets::LevelSetValue(GadgetVolumeBar, level);
+        gadgets::LevelSetValue(numbers::kVolumeBar, level);
     }
-    gadgets::LevelSetValue(GadgetVolumeBar, volume);
+    gadgets::LevelSetValue(numbers::kVolumeBar, volume);
     ApplyVolumeBalance();
 }
 
 void PlayFarewellAnimation() {
-    gadgets::TextStripSetText(GadgetTitleStrip, "");
-    ShowLedLabel(LedPlayTime, false);
-    ShowLedLabel(LedTrackLength, false);
+    gadgets::TextStripSetText(numbers::kTitleStrip, "");
+    ShowLedLabel(numbers::kPlayTimeLed, false);
+    ShowLedLabel(numbers::kTrackLengthLed, false);
     ShowGifArea(false);
-    gadgets::GifAreaLoad(GifAreaGreeting, TempFileToLoad(kFarewellGif));
-    gadgets::GifAreaPlay(GifAreaGreeting);
+    gadgets::GifAreaLoad(numbers::kGreetingGifArea, TempFileToLoad(kFarewellGif));
+    gadgets::GifAreaPlay(numbers::kGreetingGifArea);
     ShowGifArea(true);
     ui::AnimationDelay(kFarewellMs);
 }

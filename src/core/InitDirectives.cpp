@@ -14,6 +14,7 @@
 #include "__menuWndProc.h"
 #include "__sysTrayWndProc.h"
 #include "_mainWndProc.h"
+#include "core/GadgetNumbers.h"
 #include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -107,7 +108,7 @@ void FillSkinTables() { gadgets::LoadSkinLayout(); }
 
 void BuildMainWindowStep() {
     BuildMainWindow();
-    SetWindowHandler(WindowMain, MainWindowHandler);
+    SetWindowHandler(numbers::kMainWindow, MainWindowHandler);
     AtEnd([] {
         ReleaseMainWindow();
         gadgets::CloseSkinWindows();
@@ -117,13 +118,13 @@ void BuildMainWindowStep() {
 
 void BuildOtherWindows() {
     BuildInfoWindow();
-    SetWindowHandler(WindowInfo, InfoWindowHandler);
+    SetWindowHandler(numbers::kInfoWindow, InfoWindowHandler);
     BuildVideoWindow();
-    SetWindowHandler(WindowVideo, VideoWindowHandler);
+    SetWindowHandler(numbers::kVideoWindow, VideoWindowHandler);
     BuildPlaylistWindow();
-    SetWindowHandler(WindowPlaylist, PlaylistWindowHandler);
+    SetWindowHandler(numbers::kPlaylistWindow, PlaylistWindowHandler);
     BuildSettingsWindow();
-    SetWindowHandler(WindowSettings, SettingsWindowHandler);
+    SetWindowHandler(numbers::kSettingsWindow, SettingsWindowHandler);
 }
 
 void RestoreStayOnTop() {
@@ -145,7 +146,7 @@ void ShowMainWindowStep() { ShowMainWindow(); }
 void PlayGreeting() { PlayStartAnimation(); }
 
 void InitAudioLibraryStep() {
-    InitAudioLibrary(ui::WindowByNumber(WindowMain));
+    InitAudioLibrary(ui::WindowByNumber(numbers::kMainWindow));
     AtEnd(FreeAudioLibrary);
 }
 
@@ -156,7 +157,7 @@ void ProcessCommandLine(int argc, char** argv) {
 void RestoreBalance() {
     const std::string stored = ReadSetting("Balance", "");
     if (stored.empty()) return;
-    gadgets::HSliderSetValue(GadgetBalance, TextToNumber(stored));
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, TextToNumber(stored));
     ApplyVolumeBalance();
 }
 

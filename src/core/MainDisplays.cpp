@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
@@ -15,17 +16,17 @@ void ShowLedLabel(int number, bool shown) {
 }
 
 void ShowGifArea(bool shown) {
-    if (QWidget* area = gadgets::GifAreaWidget(GifAreaGreeting)) area->setVisible(shown);
+    if (QWidget* area = gadgets::GifAreaWidget(numbers::kGreetingGifArea)) area->setVisible(shown);
 }
 
 void ResetDisplays() {
     ShowGifArea(false);
-    ShowLedLabel(LedPlayTime, true);
-    gadgets::LedLabelSetText(LedLabelId(LedPlayTime), kInitialTime);
-    ShowLedLabel(LedTrackLength, true);
-    gadgets::MeterSetValue(GadgetMeterLeft, 0);
-    gadgets::MeterSetValue(GadgetMeterRight, 0);
-    gadgets::HSliderSetValue(GadgetPosition, 0);
+    ShowLedLabel(numbers::kPlayTimeLed, true);
+    gadgets::LedLabelSetText(LedLabelId(numbers::kPlayTimeLed), kInitialTime);
+    ShowLedLabel(numbers::kTrackLengthLed, true);
+    gadgets::MeterSetValue(numbers::kLeftMeter, 0);
+    gadgets::MeterSetValue(numbers::kRightMeter, 0);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
 }
 
 void SetToggleClip(int gadget, int clip, int state) { gadgets::AnimationPlayClip(gadget, clip + state); }

@@ -2,44 +2,6 @@
 // The main window's displays as the controller and start-up change them: the LED labels,
 // the greeting animation, the meters, the position slider and the toggles' clips.
 
-// Gadget numbers of the main window's controls.
-enum MainGadget : int {
-    GadgetStayOnTopOff = 1,
-    GadgetStayOnTopOn = 2,
-    GadgetSetup = 3,
-    GadgetMinimizeLeft = 4,
-    GadgetMinimizeRight = 5,
-    GadgetHideToTray = 6,
-    GadgetExit = 7,
-    GadgetVolumeUp = 8,
-    GadgetVolumeDown = 9,
-    GadgetPlay = 10,
-    GadgetPlaying = 11,
-    GadgetPaused = 12,
-    GadgetPrevious = 13,
-    GadgetStop = 14,
-    GadgetNext = 15,
-    GadgetOpen = 16,
-    GadgetShowInfo = 17,
-    GadgetHideInfo = 18,
-    GadgetShowPlaylist = 19,
-    GadgetHidePlaylist = 20,
-    GadgetResetBalance = 21,
-    GadgetMuteToggle = 22,
-    GadgetRepeatToggle = 23,
-    GadgetShuffleToggle = 24,
-    GadgetVolumeBar = 25,
-    LedPlayTime = 26,
-    GifAreaGreeting = 27,
-    LedTrackLength = 28,
-    GadgetTitleStrip = 29,
-    GadgetMakerLink = 30,
-    GadgetMeterLeft = 31,
-    GadgetMeterRight = 32,
-    GadgetBalance = 33,
-    GadgetPosition = 34,
-};
-
 // What the time displays show before a track plays.
 inline constexpr char kInitialTime[] = "0:00:00";
 

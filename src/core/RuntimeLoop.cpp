@@ -3,6 +3,7 @@
 #include <array>
 
 #include "RuntimeVars.h"
+#include "core/GadgetNumbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
@@ -14,11 +15,11 @@ namespace {
 struct Routes {
     // Routing order of the window handlers: first match only.
     std::array<std::pair<int, EventHandler>, 5> windows{{
-        {WindowMain, nullptr},
-        {WindowInfo, nullptr},
-        {WindowPlaylist, nullptr},
-        {WindowSettings, nullptr},
-        {WindowVideo, nullptr},
+        {numbers::kMainWindow, nullptr},
+        {numbers::kInfoWindow, nullptr},
+        {numbers::kPlaylistWindow, nullptr},
+        {numbers::kSettingsWindow, nullptr},
+        {numbers::kVideoWindow, nullptr},
     }};
     EventHandler tray = nullptr;
     EventHandler menu = nullptr;

@@ -15,14 +15,6 @@ void RunMainLoop();
 
 // The handler of a window or of tray/menu events; each dispatches on `Event` itself.
 using EventHandler = void (*)();
-// Window numbers routed by the loop, in routing order.
-enum WindowNumber : int {
-    WindowMain = 0,
-    WindowInfo = 1,
-    WindowPlaylist = 2,
-    WindowVideo = 3,
-    WindowSettings = 5,
-};
 // Handlers are set when their windows are built; a missing handler ignores its events.
 void SetWindowHandler(int window, EventHandler handler);
 void SetTrayHandler(EventHandler handler);

@@ -14,6 +14,7 @@
 #include "MainDisplays.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
+#include "core/GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
@@ -35,11 +36,23 @@ namespace {
 constexpr const char* kGifFiles[] = {"helloan.gif", "loadan.gif", "byean.gif"};
 constexpr char kGreetingGif[] = "helloan.gif";
 // Creation order of the image buttons.
-constexpr int kButtonOrder[] = {8, 9, 3, 4, 5, 6, 7, 13, 14, 15, 16, 21, 1, 2, 17, 18, 19, 20, 10, 11, 12};
-constexpr int kShownAtStart[] = {17, 19, 1, 10};
-constexpr int kHiddenAtStart[] = {18, 20, 2, 11, 12};
+constexpr int kButtonOrder[] = {
+    numbers::kVolumeUpButton,     numbers::kVolumeDownButton,    numbers::kSetupButton,
+    numbers::kMinimizeLeftButton, numbers::kMinimizeRightButton, numbers::kHideToTrayButton,
+    numbers::kExitButton,         numbers::kPreviousButton,      numbers::kStopButton,
+    numbers::kNextButton,         numbers::kOpenButton,          numbers::kResetBalanceButton,
+    numbers::kStayOnTopOffButton, numbers::kStayOnTopOnButton,   numbers::kShowInfoButton,
+    numbers::kHideInfoButton,     numbers::kShowPlaylistButton,  numbers::kHidePlaylistButton,
+    numbers::kPlayButton,         numbers::kPlayingButton,       numbers::kPausedButton,
+};
+constexpr int kShownAtStart[] = {numbers::kShowInfoButton, numbers::kShowPlaylistButton,
+                                 numbers::kStayOnTopOffButton, numbers::kPlayButton};
+constexpr int kHiddenAtStart[] = {numbers::kHideInfoButton, numbers::kHidePlaylistButton,
+                                  numbers::kStayOnTopOnButton, numbers::kPlayingButton,
+                                  numbers::kPausedButton};
 // The toggles are created in this order.
-constexpr int kToggleOrder[] = {GadgetRepeatToggle, GadgetShuffleToggle, GadgetMuteToggle};
+constexpr int kToggleOrder[] = {numbers::kRepeatToggle, numbers::kShuffleToggle,
+                                numbers::kMuteToggle};
 
 // Keyboard shortcuts of window 0 and the menu identifiers they stand for.
 struct Shortcut {
@@ -60,7 +73,7 @@ const Shortcut kMainShortcuts[] = {
 // them, so those are forwarded too: they are how the pointer leaves a toggle.
 bool ReachesMainWindowCallback(const QWidget* receiver, const QEvent* event) {
     if (!event->spontaneous() || event->type() == QEvent::Paint) return false;
-    const QWidget* main = ui::WindowByNumber(WindowMain);
+    const QWidget* main = ui::WindowByNumber(numbers::kMainWindow);
     if (receiver == main) return true;
     return event->type() == QEvent::MouseMove && main && main->isAncestorOf(receiver);
 }
@@ -87,7 +100,7 @@ MainWindowParts& Parts() {
 }
 
 void CreateTitleStrip(QWidget* window) {
-    const auto& r = gadgets::TextStripTable[GadgetTitleStrip];
+    const auto& r = gadgets::TextStripTable[numbers::kTitleStrip];
     gadgets::TextStripCreate(window, r.Gadget, r.X, r.Y, r.Width, r.Text, r.BackgroundImage,
                              r.FontNumber, r.TextColour, r.Flags, r.TextX, r.TextY,
                              r.OutlineColour, r.EndCapImage);
@@ -101,7 +114,7 @@ void WriteGifFiles() {
 }
 
 void CreateGifArea(QWidget* window) {
-    const auto& r = gadgets::GifAreaTable[GifAreaGreeting];
+    const auto& r = gadgets::GifAreaTable[numbers::kGreetingGifArea];
     gadgets::GifAreaCreate(window, r.MovieNumber, r.X, r.Y, r.Width, r.Height, 0);
     ShowGifArea(false);
     gadgets::GifAreaLoad(r.MovieNumber, TempFileToLoad(kGreetingGif));
@@ -139,9 +152,9 @@ void CreateToggles(QWidget* window) {
         // hook decides what hovering and clicking it means.
         if (toggle) toggle->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    SetToggleClip(GadgetMuteToggle, kMuteClips.idle, 0);
-    SetToggleClip(GadgetShuffleToggle, kShuffleClips.idle, 0);
-    SetToggleClip(GadgetRepeatToggle, kRepeatClips.idle, 0);
+    SetToggleClip(numbers::kMuteToggle, kMuteClips.idle, 0);
+    SetToggleClip(numbers::kShuffleToggle, kShuffleClips.idle, 0);
+    SetToggleClip(numbers::kRepeatToggle, kRepeatClips.idle, 0);
 }
 
 void InstallMainWindowCallback(QWidget*) {
@@ -150,10 +163,10 @@ void InstallMainWindowCallback(QWidget*) {
 }
 
 void CreateValueControls(QWidget* window) {
-    const auto& level = gadgets::LevelTable[GadgetVolumeBar];
+    const auto& level = gadgets::LevelTable[numbers::kVolumeBar];
     gadgets::LevelCreate(window, level.Gadget, level.X, level.Y, level.Minimum, level.Maximum,
                          level.EmptyImage, level.FullImage, level.Kind, level.Extra);
-    for (int gadget : {GadgetBalance, GadgetPosition}) {
+    for (int gadget : {numbers::kBalanceSlider, numbers::kPositionSlider}) {
         const auto& r = gadgets::trackbars[gadget];
         gadgets::HSliderCreate(window, r.Gadget, r.X, r.Y, r.Minimum, r.Maximum, r.TrackImage,
                                r.ThumbImage, r.Flags, r.PressedTrackImage);
@@ -162,14 +175,14 @@ void CreateValueControls(QWidget* window) {
 }
 
 void CreateMakerLink(QWidget* window) {
-    const auto& r = gadgets::hyperlinks[GadgetMakerLink];
+    const auto& r = gadgets::hyperlinks[numbers::kMakerLink];
     gadgets::ImageLinkCreate(window, r.Gadget, r.X, r.Y, r.Target, r.Image, r.Kind, r.Extra);
     gadgets::SetSkinTooltip(r.Gadget, r.TooltipText);
 }
 
 void AddMainShortcuts() {
     for (const auto& shortcut : kMainShortcuts) {
-        ui::AddKeyboardShortcut(WindowMain, QKeySequence(shortcut.keys), shortcut.menuId);
+        ui::AddKeyboardShortcut(numbers::kMainWindow, QKeySequence(shortcut.keys), shortcut.menuId);
     }
 }
 
@@ -218,9 +231,9 @@ int RestingClip(const ToggleClips& clips) {
 // The toggles in the order the hook tests them.
 std::array<ToggleState, 3> Toggles() {
     return {{
-        {GadgetRepeatToggle, &Runtime.RepeatAll, &Runtime.RepeatHover, kRepeatClips},
-        {GadgetShuffleToggle, &Runtime.Shuffle, &Runtime.ShuffleHover, kShuffleClips},
-        {GadgetMuteToggle, &Runtime.Muted, &Runtime.MuteHover, kMuteClips},
+        {numbers::kRepeatToggle, &Runtime.RepeatAll, &Runtime.RepeatHover, kRepeatClips},
+        {numbers::kShuffleToggle, &Runtime.Shuffle, &Runtime.ShuffleHover, kShuffleClips},
+        {numbers::kMuteToggle, &Runtime.Muted, &Runtime.MuteHover, kMuteClips},
     }};
 }
 
@@ -236,7 +249,7 @@ void HoverToggle(const ToggleState& toggle, int eventType) {
     } else if (eventType == QEvent::MouseButtonPress) {
         *toggle.flag = ToggleValue(*toggle.flag);
         SetToggleClip(toggle.gadget, RestingClip(toggle.clips), *toggle.flag);
-        if (toggle.gadget == GadgetMuteToggle) ApplyMute();
+        if (toggle.gadget == numbers::kMuteToggle) ApplyMute();
     }
 }
 
@@ -266,15 +279,15 @@ void MainWindowCallback(int eventType) {
 }
 
 void BuildMainWindow() {
-    QWidget* window = gadgets::OpenSkinWindow(WindowMain);
+    QWidget* window = gadgets::OpenSkinWindow(numbers::kMainWindow);
     if (!window) return;
     CreateTitleStrip(window);
     WriteGifFiles();
     CreateGifArea(window);
-    CreateLedLabel(window, LedPlayTime);
-    CreateLedLabel(window, LedTrackLength);
-    CreateMeter(window, GadgetMeterLeft);
-    CreateMeter(window, GadgetMeterRight);
+    CreateLedLabel(window, numbers::kPlayTimeLed);
+    CreateLedLabel(window, numbers::kTrackLengthLed);
+    CreateMeter(window, numbers::kLeftMeter);
+    CreateMeter(window, numbers::kRightMeter);
     CreateButtons(window);
     CreateToggles(window);
     InstallMainWindowCallback(window);

@@ -6,6 +6,7 @@
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "_main.h"
+#include "core/GadgetNumbers.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/trackbars.h"
@@ -25,10 +26,10 @@ QWidget* Window(int number) { return ui::WindowByNumber(number); }
 
 // The playlist window follows the main window while it keeps its record's width or height.
 void FollowWithPlaylist() {
-    QWidget* main = Window(WindowMain);
-    QWidget* playlist = Window(WindowPlaylist);
+    QWidget* main = Window(numbers::kMainWindow);
+    QWidget* playlist = Window(numbers::kPlaylistWindow);
     if (!main || !playlist || !playlist->isVisible()) return;
-    const auto& record = gadgets::windows[WindowPlaylist];
+    const auto& record = gadgets::windows[numbers::kPlaylistWindow];
     if (playlist->width() == record.Width || playlist->height() == record.Height) {
         playlist->move(main->x() + main->width(), main->y());
     }
@@ -42,45 +43,47 @@ void AddDroppedFiles() {
 
 void WheelOverControls() {
     const int step = kWheelStep * gadgets::WheelNotches();
-    if (gadgets::MouseOverGadget(GadgetVolumeBar) == 1) {
-        gadgets::LevelSetValue(GadgetVolumeBar, gadgets::LevelGetValue(GadgetVolumeBar) - step);
+    if (gadgets::MouseOverGadget(numbers::kVolumeBar) == 1) {
+        gadgets::LevelSetValue(numbers::kVolumeBar,
+                               gadgets::LevelGetValue(numbers::kVolumeBar) - step);
         ApplyVolumeBalance();
         ApplyMute();
-    } else if (gadgets::MouseOverGadget(GadgetBalance) == 1) {
-        gadgets::HSliderSetValue(GadgetBalance, gadgets::HSliderGetValue(GadgetBalance) - step);
+    } else if (gadgets::MouseOverGadget(numbers::kBalanceSlider) == 1) {
+        gadgets::HSliderSetValue(numbers::kBalanceSlider,
+                                 gadgets::HSliderGetValue(numbers::kBalanceSlider) - step);
         ApplyVolumeBalance();
     }
 }
 
 void Click(int gadget) {
     switch (gadget) {
-        case GadgetStayOnTopOff: StayOnTopOn(); break;
-        case GadgetStayOnTopOn: StayOnTopOff(); break;
-        case GadgetSetup: ShowSettingsWindow(); break;
-        case GadgetMinimizeLeft:
-        case GadgetMinimizeRight: MinimizeMain(); break;
-        case GadgetHideToTray: HideToTray(); break;
-        case GadgetExit: Runtime.QuitRequested = 1; break;
-        case GadgetVolumeUp: VolumeUp(); break;
-        case GadgetVolumeDown: VolumeDown(); break;
-        case GadgetPlay: PlayCurrentEntry(); break;
-        case GadgetPlaying:
-        case GadgetPaused: TogglePauseShowingButtons(); break;
-        case GadgetPrevious: PlayPreviousEntry(); break;
-        case GadgetStop: StopPlayback(); break;
-        case GadgetNext: PlayNextEntry(); break;
-        case GadgetOpen: AddFilesDialog(); break;
-        case GadgetShowInfo: ShowInfoWindow(); break;
-        case GadgetHideInfo: HideInfoWindow(); break;
-        case GadgetShowPlaylist: ShowPlaylistWindow(); break;
-        case GadgetHidePlaylist: HidePlaylistWindow(); break;
-        case GadgetResetBalance: ResetBalance(); break;
-        case GadgetVolumeBar:
+        case numbers::kStayOnTopOffButton: StayOnTopOn(); break;
+        case numbers::kStayOnTopOnButton: StayOnTopOff(); break;
+        case numbers::kSetupButton: ShowSettingsWindow(); break;
+        case numbers::kMinimizeLeftButton:
+        case numbers::kMinimizeRightButton: MinimizeMain(); break;
+        case numbers::kHideToTrayButton: HideToTray(); break;
+        case numbers::kExitButton: Runtime.QuitRequested = 1; break;
+        case numbers::kVolumeUpButton: VolumeUp(); break;
+        case numbers::kVolumeDownButton: VolumeDown(); break;
+        case numbers::kPlayButton: PlayCurrentEntry(); break;
+        case numbers::kPlayingButton:
+        case numbers::kPausedButton: TogglePauseShowingButtons(); break;
+        case numbers::kPreviousButton: PlayPreviousEntry(); break;
+        case numbers::kStopButton: StopPlayback(); break;
+        case numbers::kNextButton: PlayNextEntry(); break;
+        case numbers::kOpenButton: AddFilesDialog(); break;
+        case numbers::kShowInfoButton: ShowInfoWindow(); break;
+        case numbers::kHideInfoButton: HideInfoWindow(); break;
+        case numbers::kShowPlaylistButton: ShowPlaylistWindow(); break;
+        case numbers::kHidePlaylistButton: HidePlaylistWindow(); break;
+        case numbers::kResetBalanceButton: ResetBalance(); break;
+        case numbers::kVolumeBar:
             ApplyVolumeBalance();
             ApplyMute();
             break;
-        case GadgetBalance: ApplyVolumeBalance(); break;
-        case GadgetPosition:
+        case numbers::kBalanceSlider: ApplyVolumeBalance(); break;
+        case numbers::kPositionSlider:
             SeekToSlider();
             Runtime.PositionDragging = 0;
             break;
@@ -91,7 +94,7 @@ void Click(int gadget) {
 void LeftDownOnWindow() {
     if (ui::EventGadgetNumber() != ui::kNoGadget) return;
     FollowWithPlaylist();
-    if (QWidget* main = Window(WindowMain)) gadgets::StartWindowMove(main, CursorPos);
+    if (QWidget* main = Window(numbers::kMainWindow)) gadgets::StartWindowMove(main, CursorPos);
 }
 
 }  // namespace
@@ -105,7 +108,7 @@ void MainWindowHandler() {
             break;
         case ui::EventDropFiles: AddDroppedFiles(); break;
         case ui::EventGadget:
-            if (ui::EventGadgetNumber() == GadgetPosition) Runtime.PositionDragging = 1;
+            if (ui::EventGadgetNumber() == numbers::kPositionSlider) Runtime.PositionDragging = 1;
             break;
         case ui::EventLeftDown: LeftDownOnWindow(); break;
         case ui::EventWheel: WheelOverControls(); break;

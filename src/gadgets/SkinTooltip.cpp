@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "core/GadgetNumbers.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Windows.h"
@@ -22,7 +23,6 @@ constexpr int kSkinTipFontPt = 9;
 constexpr int kBalloonIconPx = 16;
 constexpr int kInformationIcon = 1;
 constexpr int kTipBelowCursorPx = 18;
-constexpr int kMainWindow = 0;
 constexpr char kSkinTipFace[] = "Arial";
 const QColor kSkinTipText(255, 255, 255);
 const QColor kSkinTipBackground(55, 126, 150);
@@ -120,7 +120,7 @@ void Attach(int gadget, TooltipWindow* tip) {
 
 void SetSkinTooltip(int gadget, const std::string& text) {
     if (!ValidGadget(gadget)) return;
-    QWidget* owner = ui::WindowByNumber(kMainWindow);
+    QWidget* owner = ui::WindowByNumber(numbers::kMainWindow);
     if (!owner && GadgetWidget(gadget)) owner = GadgetWidget(gadget)->window();
     if (!owner) {  // no window to hold a tooltip: nothing to attach it to either
         if (text.empty()) ReportGadgetError("no tooltip");

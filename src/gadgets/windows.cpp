@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "core/GadgetNumbers.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Windows.h"
@@ -18,10 +19,8 @@
 namespace gadgets {
 namespace {
 
-constexpr int kMainWindow = 0;
-constexpr int kInfoWindow = 1;
-constexpr int kMainTitleStrip = 95;  // drawn over the main window's background at (0, 0)
-constexpr int kInfoStrip = 103;      // drawn over the info window's background at (0, 47)
+constexpr int kMainTitleImage = 95;   // drawn over the main window's background at (0, 0)
+constexpr int kInfoStripImage = 103;  // drawn over the info window's background at (0, 47)
 constexpr int kInfoStripY = 47;
 constexpr int kColourBitmapPx = 100;
 constexpr unsigned kStyleCaption = 0x00C00000;
@@ -219,7 +218,7 @@ FramePieces FramePiecesOfRow(int n) {
 QWidget* OpenSkinWindow(int n) {
     if (n < 0 || n >= kTableRows) return nullptr;
     WindowSkinRecord& row = windows[n];
-    QWidget* owner = n == kMainWindow ? nullptr : ui::WindowByNumber(kMainWindow);
+    QWidget* owner = n == numbers::kMainWindow ? nullptr : ui::WindowByNumber(numbers::kMainWindow);
     QWidget* window = nullptr;
     if (owner) {
         window = new QWidget(owner, FlagsOf(row.OpenFlags));  // the owner destroys it
@@ -233,11 +232,11 @@ QWidget* OpenSkinWindow(int n) {
     Centre(window, row.OpenFlags);
     ui::RegisterWindow(n, window);
     row.Handle = window;
-    if (n == kMainWindow) {
-        SetWindowBackground(window, ImageWithStrip(row.BackgroundImage, kMainTitleStrip, 0), true);
-    } else if (n == kInfoWindow) {
-        SetWindowBackground(window, ImageWithStrip(row.BackgroundImage, kInfoStrip, kInfoStripY),
-                            true);
+    if (n == numbers::kMainWindow) {
+        SetWindowBackground(window, ImageWithStrip(row.BackgroundImage, kMainTitleImage, 0), true);
+    } else if (n == numbers::kInfoWindow) {
+        SetWindowBackground(
+            window, ImageWithStrip(row.BackgroundImage, kInfoStripImage, kInfoStripY), true);
     } else if (row.BackgroundImage) {
         SetWindowBackground(window, GadgetImage(row.BackgroundImage), true);
     } else if (row.Centre) {

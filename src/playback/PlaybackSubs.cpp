@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/GadgetNumbers.h"
 #include "core/MainDisplays.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
@@ -28,25 +29,6 @@ int MeterRight = 0;
 std::string TimeText;
 
 namespace {
-
-// Main-window controls.
-constexpr int kPlayButton = 10;
-constexpr int kPlayingButton = 11;
-constexpr int kPausedButton = 12;
-constexpr int kMuteToggle = 22;
-constexpr int kRepeatToggle = 23;
-constexpr int kShuffleToggle = 24;
-constexpr int kVolumeBar = 25;
-constexpr int kTimeLabelRow = 26;
-constexpr int kLengthLabelRow = 28;
-constexpr int kTitleStrip = 29;
-constexpr int kMeterLeftGadget = 31;
-constexpr int kMeterRightGadget = 32;
-constexpr int kBalanceSlider = 33;
-constexpr int kPositionSlider = 34;
-// The video window and its display control.
-constexpr int kVideoWindow = 3;
-constexpr int kVideoDisplay = 44;
 
 constexpr DWORD kPlayFlags = BASS_STREAM_AUTOFREE;
 constexpr DWORD kMusicFlags = BASS_MUSIC_AUTOFREE | BASS_MUSIC_PRESCAN | BASS_SAMPLE_SOFTWARE;
@@ -75,7 +57,7 @@ bool PlayingOrPaused() {
 }
 
 void ShowPlayButton(int shown) {
-    for (int button : {kPlayButton, kPlayingButton, kPausedButton}) {
+    for (int button : {numbers::kPlayButton, numbers::kPlayingButton, numbers::kPausedButton}) {
         ui::HideGadget(button, button != shown);
     }
 }
@@ -85,8 +67,8 @@ void SetTimeLabel(int row, const std::string& text) {
 }
 
 void ZeroMeters() {
-    gadgets::MeterSetValue(kMeterLeftGadget, 0);
-    gadgets::MeterSetValue(kMeterRightGadget, 0);
+    gadgets::MeterSetValue(numbers::kLeftMeter, 0);
+    gadgets::MeterSetValue(numbers::kRightMeter, 0);
 }
 
 // What ApplyVolumeBalance pushes, without storing Volume and Balance.
@@ -127,8 +109,8 @@ bool StartAudio(PlaylistEntry& entry, int volume, int balance) {
 // Opens the entry in the video window's display and starts it, unless the window is already
 // shown. false when the video engine cannot play the file.
 bool StartVideo(const PlaylistEntry& entry, int volume, int balance) {
-    if (gadgets::windows[kVideoWindow].Visible != 0) return true;
-    CurrentVideo = OpenVideo(entry.Path, gadgets::GadgetWidget(kVideoDisplay), 0, 0);
+    if (gadgets::windows[numbers::kVideoWindow].Visible != 0) return true;
+    CurrentVideo = OpenVideo(entry.Path, gadgets::GadgetWidget(numbers::kVideoDisplay), 0, 0);
     if (!IsVideoOpen(CurrentVideo.get())) {
         ShowAppError(kVideoNotPlayable);
         return false;
@@ -169,8 +151,8 @@ void ContinueAfterEnd() {
 
 void EndOfTrack() {
     ZeroMeters();
-    gadgets::HSliderSetValue(kPositionSlider, 0);
-    SetTimeLabel(kTimeLabelRow, kZeroTime);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
+    SetTimeLabel(numbers::kPlayTimeLed, kZeroTime);
     ContinueAfterEnd();
 }
 
@@ -185,26 +167,27 @@ int AudioDueMs(DWORD channel) {
 
 int AudioTick() {
     const DWORD channel = Runtime.Channel;
-    SetTimeLabel(kTimeLabelRow, FormatPlayPosition(channel));
+    SetTimeLabel(numbers::kPlayTimeLed, FormatPlayPosition(channel));
 
     if (Runtime.Muted == 1) {
         ZeroMeters();
     } else {
         Level = BASS_ChannelGetLevel(channel);
-        const MeterPair meters = WeightedMeters(Level, gadgets::HSliderGetValue(kBalanceSlider),
-                                                gadgets::LevelGetValue(kVolumeBar));
+        const MeterPair meters =
+            WeightedMeters(Level, gadgets::HSliderGetValue(numbers::kBalanceSlider),
+                           gadgets::LevelGetValue(numbers::kVolumeBar));
         MeterLeft = meters.left;
         MeterRight = meters.right;
-        gadgets::MeterSetValue(kMeterLeftGadget, MeterLeft);
-        gadgets::MeterSetValue(kMeterRightGadget, MeterRight);
+        gadgets::MeterSetValue(numbers::kLeftMeter, MeterLeft);
+        gadgets::MeterSetValue(numbers::kRightMeter, MeterRight);
     }
 
     const QWORD length = BASS_ChannelGetLength(channel);
     const QWORD position = BASS_ChannelGetPosition(channel);
     if (Runtime.PositionDragging != 1) {
-        gadgets::HSliderSetValue(kPositionSlider,
-                                 AudioSliderPercent(static_cast<int32_t>(position),
-                                                    static_cast<int32_t>(length)));
+        gadgets::HSliderSetValue(
+            numbers::kPositionSlider,
+            AudioSliderPercent(static_cast<int32_t>(position), static_cast<int32_t>(length)));
     }
     if (length == position) EndOfTrack();
     return AudioDueMs(Runtime.Channel);
@@ -215,12 +198,13 @@ int VideoTick() {
     const int position = VideoPositionMs(video);
     const int duration = VideoDurationMs(video);
     TimeText = FormatVideoTime(position);
-    SetTimeLabel(kTimeLabelRow, TimeText);
+    SetTimeLabel(numbers::kPlayTimeLed, TimeText);
 
     if (Runtime.PositionDragging != 1) {
         gadgets::HSliderSetValue(
-            kPositionSlider,
-            VideoSliderPercent(position, duration, gadgets::HSliderGetValue(kPositionSlider)));
+            numbers::kPositionSlider,
+            VideoSliderPercent(position, duration,
+                               gadgets::HSliderGetValue(numbers::kPositionSlider)));
     }
     // Only an exact match ends a video; one that stops short keeps playing as far as the
     // displays go.
@@ -290,19 +274,21 @@ int VideoVolumeLevel(int volume) { return (volume - 100) / 2; }
 // --- Toggles ---------------------------------------------------------------------------------
 
 void ShowTogglesPlaying() {
-    SetToggleClip(kMuteToggle, gadgets::AnimationTable[kMuteToggle].PlayingClip, Runtime.Muted);
-    SetToggleClip(kShuffleToggle, gadgets::AnimationTable[kShuffleToggle].PlayingClip,
-                  Runtime.Shuffle);
-    SetToggleClip(kRepeatToggle, gadgets::AnimationTable[kRepeatToggle].PlayingClip,
-                  Runtime.RepeatAll);
+    SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].PlayingClip,
+                  Runtime.Muted);
+    SetToggleClip(numbers::kShuffleToggle,
+                  gadgets::AnimationTable[numbers::kShuffleToggle].PlayingClip, Runtime.Shuffle);
+    SetToggleClip(numbers::kRepeatToggle,
+                  gadgets::AnimationTable[numbers::kRepeatToggle].PlayingClip, Runtime.RepeatAll);
 }
 
 void ShowTogglesStopped() {
-    SetToggleClip(kMuteToggle, gadgets::AnimationTable[kMuteToggle].StoppedClip, Runtime.Muted);
-    SetToggleClip(kShuffleToggle, gadgets::AnimationTable[kShuffleToggle].StoppedClip,
-                  Runtime.Shuffle);
-    SetToggleClip(kRepeatToggle, gadgets::AnimationTable[kRepeatToggle].StoppedClip,
-                  Runtime.RepeatAll);
+    SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].StoppedClip,
+                  Runtime.Muted);
+    SetToggleClip(numbers::kShuffleToggle,
+                  gadgets::AnimationTable[numbers::kShuffleToggle].StoppedClip, Runtime.Shuffle);
+    SetToggleClip(numbers::kRepeatToggle,
+                  gadgets::AnimationTable[numbers::kRepeatToggle].StoppedClip, Runtime.RepeatAll);
 }
 
 // --- Operations ------------------------------------------------------------------------------
@@ -311,14 +297,14 @@ bool PlaybackHasVideo() { return IsVideoOpen(CurrentVideo.get()) != 0; }
 
 void PlayCurrentEntry() {
     StopPlayback();
-    gadgets::HSliderSetValue(kPositionSlider, 0);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
 
     if (PlaylistRows().RowCount() == 0 || Runtime.CurrentIndex < 0) return;
     PlaylistEntry* entry = Playlist.Current();
     if (entry == nullptr || entry->Path.empty()) return;
 
-    const int balance = gadgets::HSliderGetValue(kBalanceSlider);
-    const int volume = gadgets::LevelGetValue(kVolumeBar);
+    const int balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
     bool started = true;
     if (entry->Kind == 0) {
         started = StartAudio(*entry, volume, balance);
@@ -328,10 +314,10 @@ void PlayCurrentEntry() {
     if (!started) return;
 
     Runtime.PlayState = StatePlaying;
-    gadgets::TextStripSetText(kTitleStrip, entry->Title);
+    gadgets::TextStripSetText(numbers::kTitleStrip, entry->Title);
     ResetDisplays();
-    SetTimeLabel(kLengthLabelRow, entry->Length);
-    ShowPlayButton(kPlayingButton);
+    SetTimeLabel(numbers::kTrackLengthLed, entry->Length);
+    ShowPlayButton(numbers::kPlayingButton);
     ShowTogglesPlaying();
 }
 
@@ -351,9 +337,9 @@ void StopPlayback() {
     }
     Runtime.PlayState = StateStopped;
     ZeroMeters();
-    SetTimeLabel(kTimeLabelRow, kZeroTime);
-    gadgets::HSliderSetValue(kPositionSlider, 0);
-    ShowPlayButton(kPlayButton);
+    SetTimeLabel(numbers::kPlayTimeLed, kZeroTime);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
+    ShowPlayButton(numbers::kPlayButton);
     ShowTogglesStopped();
     Runtime.PositionDragging = 0;
     ResetDisplays();
@@ -362,8 +348,12 @@ void StopPlayback() {
 void TogglePauseShowingButtons() {
     const int before = Runtime.PlayState;
     TogglePause();
-    if (before == StatePlaying && Runtime.PlayState == StatePaused) ShowPlayButton(kPausedButton);
-    if (before == StatePaused && Runtime.PlayState == StatePlaying) ShowPlayButton(kPlayingButton);
+    if (before == StatePlaying && Runtime.PlayState == StatePaused) {
+        ShowPlayButton(numbers::kPausedButton);
+    }
+    if (before == StatePaused && Runtime.PlayState == StatePlaying) {
+        ShowPlayButton(numbers::kPlayingButton);
+    }
 }
 
 void TogglePause() {
@@ -377,8 +367,8 @@ void TogglePause() {
         }
         Runtime.PlayState = StatePaused;
     } else if (Runtime.PlayState == StatePaused) {
-        const int volume = gadgets::LevelGetValue(kVolumeBar);
-        const int balance = gadgets::HSliderGetValue(kBalanceSlider);
+        const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
+        const int balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
         if (Runtime.Channel != 0) {
             BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency, volume, balance,
                                         kSlideMs);
@@ -456,7 +446,7 @@ int PickRandomIndex() {
 
 void SeekToSlider() {
     if (!PlayingOrPaused()) return;
-    const int percent = gadgets::HSliderGetValue(kPositionSlider);
+    const int percent = gadgets::HSliderGetValue(numbers::kPositionSlider);
     if (Runtime.Channel != 0) {
         BASS_ChannelSetPosition(Runtime.Channel,
                                 AudioSeekBytes(percent, BASS_ChannelGetLength(Runtime.Channel)));
@@ -472,25 +462,27 @@ int PlaybackTick() {
 }
 
 void ApplyVolumeBalance() {
-    Volume = gadgets::LevelGetValue(kVolumeBar);
-    Balance = gadgets::HSliderGetValue(kBalanceSlider);
+    Volume = gadgets::LevelGetValue(numbers::kVolumeBar);
+    Balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
     PushVolumeBalance(Volume, Balance);
 }
 
 void VolumeUp() {
-    gadgets::LevelSetValue(kVolumeBar,
-                           std::min(gadgets::LevelGetValue(kVolumeBar) + kVolumeStep, kVolumeMax));
+    gadgets::LevelSetValue(
+        numbers::kVolumeBar,
+        std::min(gadgets::LevelGetValue(numbers::kVolumeBar) + kVolumeStep, kVolumeMax));
     ApplyVolumeBalance();
 }
 
 void VolumeDown() {
-    gadgets::LevelSetValue(kVolumeBar,
-                           std::max(gadgets::LevelGetValue(kVolumeBar) - kVolumeStep, kVolumeMin));
+    gadgets::LevelSetValue(
+        numbers::kVolumeBar,
+        std::max(gadgets::LevelGetValue(numbers::kVolumeBar) - kVolumeStep, kVolumeMin));
     ApplyVolumeBalance();
 }
 
 void ResetBalance() {
-    gadgets::HSliderSetValue(kBalanceSlider, kCentredBalance);
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, kCentredBalance);
     if (Runtime.Channel != 0) {
         BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency, kKeepVolume, kCentredBalance,
                                     kSlideMs);
@@ -504,12 +496,13 @@ void ResetBalance() {
 void ApplyMute() {
     if (Runtime.Muted == 1) {
         BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency, 0, kKeepPan, kSlideMs);
-        ui::HideGadget(kVolumeBar, true);
+        ui::HideGadget(numbers::kVolumeBar, true);
     } else {
         BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency,
-                                    gadgets::LevelGetValue(kVolumeBar), kKeepPan, kSlideMs);
-        ui::HideGadget(kVolumeBar, false);
+                                    gadgets::LevelGetValue(numbers::kVolumeBar), kKeepPan,
+                                    kSlideMs);
+        ui::HideGadget(numbers::kVolumeBar, false);
     }
-    SetToggleClip(kMuteToggle, gadgets::AnimationTable[kMuteToggle].PlayingClip,
-                  gadgets::LevelGetValue(kVolumeBar) <= 0 ? 1 : 0);
+    SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].PlayingClip,
+                  gadgets::LevelGetValue(numbers::kVolumeBar) <= 0 ? 1 : 0);
 }

@@ -6,11 +6,5 @@
 //
 // Threads: GUI thread only. Errors: none.
 
-enum InfoGadget : int {
-    InfoWindowNumber = 1,
-    GadgetInfoHide = 35,
-    GadgetInfoLink = 36,
-};
-
 // Opens window 1 hidden with its picture, button and link. Call after the main window is built.
 void BuildInfoWindow();

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
@@ -37,7 +38,7 @@ constexpr int kVideoFadeMs = 500;
 constexpr int kVideoFrameWidthPx = 8;
 constexpr int kVideoFrameHeightPx = 19;
 
-QWidget* VideoWindow() { return ui::WindowByNumber(VideoWindowNumber); }
+QWidget* VideoWindow() { return ui::WindowByNumber(numbers::kVideoWindow); }
 
 const QScreen* ScreenHolding(const QWidget* window) {
     return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -65,21 +66,21 @@ void ParkMainWindowAbovePanel(QWidget* main) {
 }
 
 void CreateHideButton(QWidget* window) {
-    const gadgets::ImageButtonRecord& row = gadgets::ImageButtonTable[GadgetVideoHide];
+    const gadgets::ImageButtonRecord& row = gadgets::ImageButtonTable[numbers::kVideoHideButton];
     gadgets::SkinButtonCreate(window, row.Gadget, row.X, row.Y, row.NormalImage, row.HoverImage,
                               row.PressedImage);
     gadgets::SetSkinTooltip(row.Gadget, row.TooltipText);
 }
 
 void CreateTitleStrip(QWidget* window) {
-    const gadgets::TextStripRecord& r = gadgets::TextStripTable[GadgetVideoTitle];
+    const gadgets::TextStripRecord& r = gadgets::TextStripTable[numbers::kVideoTitleStrip];
     gadgets::TextStripCreate(window, r.Gadget, r.X, r.Y, r.Width, r.Text, r.BackgroundImage,
                              r.FontNumber, r.TextColour, r.Flags, r.TextX, r.TextY,
                              r.OutlineColour, r.EndCapImage);
 }
 
 void CreateDisplay(QWidget* window) {
-    const gadgets::ImageGadgetRecord& row = gadgets::images[GadgetVideoDisplay];
+    const gadgets::ImageGadgetRecord& row = gadgets::images[numbers::kVideoDisplay];
     QWidget* display = gadgets::ImageGadgetCreate(window, row.Gadget, row.X, row.Y, row.Width,
                                                   row.Height, row.Image);
     // What the picture leaves uncovered (above and below it in full screen) is black.
@@ -89,13 +90,13 @@ void CreateDisplay(QWidget* window) {
 }
 
 void RegisterShortcuts() {
-    ui::AddKeyboardShortcut(VideoWindowNumber, QKeySequence(Qt::ALT | Qt::Key_Return),
+    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::ALT | Qt::Key_Return),
                             kCommandFullScreenToggle);
-    ui::AddKeyboardShortcut(VideoWindowNumber, QKeySequence(Qt::ALT | Qt::Key_Enter),
+    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::ALT | Qt::Key_Enter),
                             kCommandFullScreenToggle);
-    ui::AddKeyboardShortcut(VideoWindowNumber, QKeySequence(Qt::Key_Escape),
+    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::Key_Escape),
                             kCommandLeaveFullScreen);
-    ui::AddKeyboardShortcut(VideoWindowNumber, QKeySequence(Qt::Key_Space), kCommandPlayPause);
+    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::Key_Space), kCommandPlayPause);
 }
 
 std::string LowerCase(const std::string& text) {
@@ -110,15 +111,15 @@ std::string TitleText() {
 }
 
 void SetTitleStrip(int width) {
-    QWidget* strip = ui::GadgetByNumber(GadgetVideoTitle);
+    QWidget* strip = ui::GadgetByNumber(numbers::kVideoTitleStrip);
     if (!strip) return;
     const std::string text = TitleText();
-    const gadgets::TextStripRecord* record = gadgets::TextStripList.Find(GadgetVideoTitle);
+    const gadgets::TextStripRecord* record = gadgets::TextStripList.Find(numbers::kVideoTitleStrip);
     // Layout runs on every repaint and move: a strip that shows this text at this width
     // already is left alone.
     if (record && strip->width() == width && record->Text == text) return;
     strip->resize(width, strip->height());
-    gadgets::TextStripSetText(GadgetVideoTitle, text);
+    gadgets::TextStripSetText(numbers::kVideoTitleStrip, text);
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ VideoGesture VideoGestureAt(int x, int y, int width, int height) {
 // --- Build, layout, full screen --------------------------------------------------------------
 
 void BuildVideoWindow() {
-    QWidget* window = gadgets::OpenSkinWindow(VideoWindowNumber);
+    QWidget* window = gadgets::OpenSkinWindow(numbers::kVideoWindow);
     if (!window) return;
     CreateHideButton(window);
     CreateTitleStrip(window);
@@ -167,13 +168,13 @@ void BuildVideoWindow() {
 void LayoutVideoWindow() {
     QWidget* window = VideoWindow();
     if (!window) return;
-    gadgets::SkinWindowPaint(VideoWindowNumber);
+    gadgets::SkinWindowPaint(numbers::kVideoWindow);
     const VideoLayout layout = VideoLayoutFor(window->width(), window->height());
-    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) {
+    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
         display->setGeometry(layout.displayX, layout.displayY, layout.displayWidth,
                              layout.displayHeight);
     }
-    if (QWidget* hide = ui::GadgetByNumber(GadgetVideoHide)) {
+    if (QWidget* hide = ui::GadgetByNumber(numbers::kVideoHideButton)) {
         hide->show();
         hide->move(layout.hideButtonX, hide->y());
     }
@@ -191,14 +192,14 @@ void EnterVideoFullScreen() {
     if (!window) return;
     Runtime.VideoFullScreen = 1;
     gadgets::SetWindowBackgroundColour(window, kBlack);
-    ui::HideGadget(GadgetVideoHide, true);
+    ui::HideGadget(numbers::kVideoHideButton, true);
     const QRect screen = ScreenOf(window);
     const FullScreenPicture picture =
         FullScreenPictureFor(VideoSourceWidth(CurrentVideo.get()),
                              VideoSourceHeight(CurrentVideo.get()), screen.width(),
                              screen.height());
     window->setGeometry(screen.x(), screen.y(), screen.width(), screen.height());
-    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) {
+    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
         display->setGeometry(0, 0, screen.width(), screen.height());
     }
     PlaceVideo(CurrentVideo.get(), 0, picture.top, picture.width, picture.height);
@@ -209,16 +210,16 @@ void LeaveVideoFullScreen() {
     if (Runtime.VideoFullScreen != 1) return;
     Runtime.VideoFullScreen = 0;
     ShowVideoWindow();
-    ui::HideGadget(GadgetVideoHide, false);
-    const gadgets::ImageGadgetRecord& row = gadgets::images[GadgetVideoDisplay];
-    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) {
+    ui::HideGadget(numbers::kVideoHideButton, false);
+    const gadgets::ImageGadgetRecord& row = gadgets::images[numbers::kVideoDisplay];
+    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
         display->setGeometry(row.X, row.Y, VideoSourceWidth(CurrentVideo.get()),
                              VideoSourceHeight(CurrentVideo.get()));
     }
 }
 
 void ShowVideoWindow() {
-    QWidget* main = ui::WindowByNumber(WindowMain);
+    QWidget* main = ui::WindowByNumber(numbers::kMainWindow);
     QWidget* video = VideoWindow();
     if (!main || !video) return;
     ParkMainWindowAbovePanel(main);
@@ -227,13 +228,15 @@ void ShowVideoWindow() {
     video->setGeometry((ScreenOf(main).width() - (width + kVideoFrameWidthPx)) / 2,
                        AvailableAreaOf(main).top(), width + kVideoFrameWidthPx,
                        height + kVideoFrameHeightPx);
-    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) display->resize(width, height);
+    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
+        display->resize(width, height);
+    }
     LayoutVideoWindow();
     ui::AnimateWindow(video, kVideoFadeMs, ui::WindowEffect::FadeIn);
-    gadgets::windows[VideoWindowNumber].Visible = 1;
+    gadgets::windows[numbers::kVideoWindow].Visible = 1;
 }
 
 void HideVideoWindow() {
     ui::AnimateWindow(VideoWindow(), kVideoFadeMs, ui::WindowEffect::FadeOut);
-    gadgets::windows[VideoWindowNumber].Visible = 0;
+    gadgets::windows[numbers::kVideoWindow].Visible = 0;
 }

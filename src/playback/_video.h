@@ -8,14 +8,6 @@
 // Threads: GUI thread only. Errors: none reported; operations before the window is built, or
 // without an open video where they need one, change nothing.
 
-// Gadget numbers of the video window.
-enum VideoGadget : int {
-    VideoWindowNumber = 3,
-    GadgetVideoHide = 43,
-    GadgetVideoDisplay = 44,
-    GadgetVideoTitle = 45,
-};
-
 // Menu identifiers of the window's keyboard shortcuts (handled with the menu commands).
 constexpr int kCommandFullScreenToggle = 16;  // Alt+Enter
 constexpr int kCommandLeaveFullScreen = 17;   // Escape

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-QWidget* VideoWindow() { return ui::WindowByNumber(VideoWindowNumber); }
+QWidget* VideoWindow() { return ui::WindowByNumber(numbers::kVideoWindow); }
 
 void LayoutUnlessFullScreen() {
     if (Runtime.VideoFullScreen != 1) LayoutVideoWindow();
@@ -26,7 +27,7 @@ VideoGesture GestureAtPointer(const QWidget* window) {
 // A press anywhere but on button 43 drags the window, or resizes it from the bottom strip.
 void StartGesture() {
     QWidget* window = VideoWindow();
-    if (!window || ui::EventGadgetNumber() == GadgetVideoHide) return;
+    if (!window || ui::EventGadgetNumber() == numbers::kVideoHideButton) return;
     // A control reports the drag start of a press that began a gesture already.
     if (gadgets::WindowGestureActive()) return;
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -50,7 +51,7 @@ void ShowPointer() {
 // The picture fills the display; in full screen it keeps its aspect across the display's
 // width, as EnterVideoFullScreen placed it (filling the display there would stretch it).
 void PlacePicture() {
-    const QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay);
+    const QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay);
     if (!display) return;
     VideoMedia* video = CurrentVideo.get();
     if (Runtime.VideoFullScreen == 1) {
@@ -72,7 +73,7 @@ void Resized() {
 // While a video plays the picture area is painted again at once after each event.
 void RepaintPicture() {
     if (!IsVideoOpen(CurrentVideo.get()) || Runtime.PlayState != StatePlaying) return;
-    if (QWidget* display = ui::GadgetByNumber(GadgetVideoDisplay)) display->repaint();
+    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) display->repaint();
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ void VideoWindowHandler() {
         case ui::EventRepaint:
         case ui::EventMoved: LayoutUnlessFullScreen(); break;
         case ui::EventLeftUp:
-            if (ui::EventGadgetNumber() == GadgetVideoHide) StopPlayback();
+            if (ui::EventGadgetNumber() == numbers::kVideoHideButton) StopPlayback();
             break;
         case ui::EventLeftDown:
         case ui::EventGadget: StartGesture(); break;

@@ -1,5 +1,6 @@
 #include "playlist/PlaylistDialogs.h"
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/textstrips.h"
 #include "platform/ui/FileRequesters.h"
@@ -12,8 +13,6 @@
 #include "playlist/_pls.h"
 
 namespace {
-
-constexpr int kMainTitleStrip = 29;
 
 constexpr char kSaveTitle[] = "Save Playlist";
 constexpr char kSaveFilter[] = "PlayList (*.pls)";
@@ -77,7 +76,7 @@ void ClearForLoading() {
     StopPlayback();
     PlaylistRows().ClearRows();
     Playlist.Clear();
-    gadgets::TextStripSetText(kMainTitleStrip, kNoTrackLoaded);
+    gadgets::TextStripSetText(numbers::kTitleStrip, kNoTrackLoaded);
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ void OpenPlaylistDialog() {
     const int answer = ui::MessageRequester(Runtime.ProductName, kClearQuestion,
                                             ui::BoxIcon::Question, ui::BoxButtons::YesNo);
     if (answer == ui::AnswerYes) ClearForLoading();
-    gadgets::TextStripSetText(kMainTitleStrip, kLoadingPlaylist);
+    gadgets::TextStripSetText(numbers::kTitleStrip, kLoadingPlaylist);
     StopPlayback();
     reader(file);
     PlaylistRows().ClearRows();

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPointer>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -29,11 +30,6 @@
 #include "playlist/PlaylistRows.h"
 
 namespace {
-
-constexpr int kMainWindowNumber = 0;
-constexpr int kMainShowPlaylistButton = 19;
-constexpr int kMainHidePlaylistButton = 20;
-constexpr int kMainTitleStrip = 29;
 
 constexpr char kOpenFilesTitle[] = "Open file(s)";
 constexpr char kClearQuestion[] = "Do you really want to clear playlist?";
@@ -74,8 +70,8 @@ private:
 QPointer<QListView> rowsList;
 PlaylistPopupMenuHook popupMenuHook;
 
-QWidget* PlaylistWindow() { return ui::WindowByNumber(PlaylistWindowNumber); }
-QWidget* MainWindow() { return ui::WindowByNumber(kMainWindowNumber); }
+QWidget* PlaylistWindow() { return ui::WindowByNumber(numbers::kPlaylistWindow); }
+QWidget* MainWindow() { return ui::WindowByNumber(numbers::kMainWindow); }
 
 void Colour(QWidget* widget, int textColour, int backgroundColour) {
     QPalette colours = widget->palette();
@@ -122,8 +118,8 @@ void CreateButton(QWidget* window, int gadget) {
 
 // The slider at x, y with `drawnHeight` (created, or moved and resized when it exists).
 void PlaceScrollSlider(QWidget* window, int x, int drawnHeight) {
-    const gadgets::SliderRecord& row = gadgets::trackbars[GadgetPlaylistScroll];
-    gadgets::VSliderCreate(window, GadgetPlaylistScroll, x, row.Y, row.Width, drawnHeight,
+    const gadgets::SliderRecord& row = gadgets::trackbars[numbers::kPlaylistScrollSlider];
+    gadgets::VSliderCreate(window, numbers::kPlaylistScrollSlider, x, row.Y, row.Width, drawnHeight,
                            row.TrackColour, row.PressedTrackColour, row.Minimum, row.Maximum,
                            row.ThumbImage, row.Flags);
 }
@@ -134,17 +130,18 @@ void LetListTakeFiles(QListView* list) {
 }
 
 void RegisterShortcuts() {
-    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Delete), kCommandDeleteFile);
+    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Delete),
+                            kCommandDeleteFile);
     // The return key and the keypad's enter key are one key to the player.
-    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Return),
+    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Return),
                             kCommandPlaySelected);
-    ui::AddKeyboardShortcut(PlaylistWindowNumber, QKeySequence(Qt::Key_Enter),
+    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Enter),
                             kCommandPlaySelected);
 }
 
 void SwitchMainButtons(bool playlistShown) {
-    ui::HideGadget(kMainShowPlaylistButton, playlistShown);
-    ui::HideGadget(kMainHidePlaylistButton, !playlistShown);
+    ui::HideGadget(numbers::kShowPlaylistButton, playlistShown);
+    ui::HideGadget(numbers::kHidePlaylistButton, !playlistShown);
 }
 
 bool DockedBelow(const QWidget* window, const QWidget* main) {
@@ -234,24 +231,24 @@ std::vector<std::string> DialogFiltersOf(const std::string& openFilter) {
 // --- Build and placement -------------------------------------------------------------------------
 
 void BuildPlaylistWindow() {
-    QWidget* window = gadgets::OpenSkinWindow(PlaylistWindowNumber);
+    QWidget* window = gadgets::OpenSkinWindow(numbers::kPlaylistWindow);
     if (!window) return;
-    CreateButton(window, GadgetPlaylistHide);
-    CreateButton(window, GadgetPlaylistSearch);
+    CreateButton(window, numbers::kPlaylistHideButton);
+    CreateButton(window, numbers::kPlaylistSearchButton);
     QWidget* container =
-        gadgets::ListFrameFromRow(window, gadgets::ListFrameTable[GadgetPlaylistFrame]);
-    rowsList = CreateRowsList(container, gadgets::ListColourTable[GadgetPlaylistRows]);
-    const gadgets::SliderRecord& slider = gadgets::trackbars[GadgetPlaylistScroll];
+        gadgets::ListFrameFromRow(window, gadgets::ListFrameTable[numbers::kPlaylistFrame]);
+    rowsList = CreateRowsList(container, gadgets::ListColourTable[numbers::kPlaylistRows]);
+    const gadgets::SliderRecord& slider = gadgets::trackbars[numbers::kPlaylistScrollSlider];
     // Created one pixel shorter than its layout row, as every later placement makes it.
     PlaceScrollSlider(window, slider.X, slider.Height - 1);
-    gadgets::VSliderSetValue(GadgetPlaylistScroll, 0);
+    gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
     LetListTakeFiles(rowsList);
     RegisterShortcuts();
     // The pointer shapes along the edges follow the pointer without a button held.
     window->setMouseTracking(true);
 }
 
-int PlaylistVisible() { return gadgets::windows[PlaylistWindowNumber].Visible; }
+int PlaylistVisible() { return gadgets::windows[numbers::kPlaylistWindow].Visible; }
 
 QListView* PlaylistListView() { return rowsList.data(); }
 
@@ -262,22 +259,22 @@ int PlaylistTopRow() {
 
 void LayoutPlaylistWindow() {
     QWidget* window = PlaylistWindow();
-    QWidget* container = ui::GadgetByNumber(GadgetPlaylistFrame);
+    QWidget* container = ui::GadgetByNumber(numbers::kPlaylistFrame);
     if (!window || !container) return;
     const PlaylistLayout layout =
         PlaylistLayoutFor(window->width(), window->height(), container->y());
 
-    const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+    const int value = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
     PlaceScrollSlider(window, layout.sliderX, layout.sliderHeight - 1);
-    gadgets::VSliderSetValue(GadgetPlaylistScroll, 0);
-    if (QWidget* slider = ui::GadgetByNumber(GadgetPlaylistScroll)) slider->show();
-    gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
+    gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
+    if (QWidget* slider = ui::GadgetByNumber(numbers::kPlaylistScrollSlider)) slider->show();
+    gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
 
     container->resize(layout.frameWidth, layout.frameHeight);
     if (rowsList) rowsList->resize(layout.listWidth, layout.listHeight);
-    if (QWidget* hide = ui::GadgetByNumber(GadgetPlaylistHide))
+    if (QWidget* hide = ui::GadgetByNumber(numbers::kPlaylistHideButton))
         hide->move(layout.hideButtonX, hide->y());
-    if (QWidget* search = ui::GadgetByNumber(GadgetPlaylistSearch)) {
+    if (QWidget* search = ui::GadgetByNumber(numbers::kPlaylistSearchButton)) {
         search->move(layout.searchButtonX, search->y());
     }
 }
@@ -285,7 +282,7 @@ void LayoutPlaylistWindow() {
 void ScrollPlaylistToSlider() {
     if (!rowsList) return;
     const int rows = PlaylistRows().RowCount();
-    const int top = ScrolledTopRow(gadgets::VSliderGetValue(GadgetPlaylistScroll), rows);
+    const int top = ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider), rows);
     if (top < 0 || top >= rows) return;
     rowsList->scrollTo(PlaylistRows().index(top), QAbstractItemView::PositionAtTop);
 }
@@ -297,7 +294,7 @@ void ShowPlaylistWindow() {
         window->move(main->x() + main->width(), main->y());
     }
     ui::AnimateWindow(window, kPlaylistSlideMs, ui::WindowEffect::SlideInRightward);
-    gadgets::windows[PlaylistWindowNumber].Visible = 1;
+    gadgets::windows[numbers::kPlaylistWindow].Visible = 1;
 }
 
 void HidePlaylistWindow() {
@@ -310,13 +307,13 @@ void HidePlaylistWindow() {
         if (window->height() != main->height()) {
             window->resize(window->width(), main->height());
             // Shown again later, it must not show the old size's layout first.
-            gadgets::SkinWindowPaint(PlaylistWindowNumber);
+            gadgets::SkinWindowPaint(numbers::kPlaylistWindow);
             LayoutPlaylistWindow();
         }
     }
     ui::AnimateWindow(window, kPlaylistSlideMs, ui::WindowEffect::SlideOutLeftward);
     SwitchMainButtons(false);
-    gadgets::windows[PlaylistWindowNumber].Visible = 0;
+    gadgets::windows[numbers::kPlaylistWindow].Visible = 0;
 }
 
 // --- Operations ----------------------------------------------------------------------------------
@@ -351,7 +348,7 @@ void ClearPlaylist() {
     StopPlayback();
     PlaylistRows().ClearRows();
     Playlist.Clear();
-    gadgets::TextStripSetText(kMainTitleStrip, kNoTrackLoaded);
+    gadgets::TextStripSetText(numbers::kTitleStrip, kNoTrackLoaded);
 }
 
 void PlaySelectedEntry() {

@@ -20,16 +20,6 @@
 class QListView;
 class QWidget;
 
-// Window and gadget numbers of the playlist window.
-enum PlaylistGadget : int {
-    PlaylistWindowNumber = 2,
-    GadgetPlaylistRows = 38,
-    GadgetPlaylistFrame = 39,
-    GadgetPlaylistScroll = 40,
-    GadgetPlaylistHide = 41,
-    GadgetPlaylistSearch = 42,
-};
-
 // Menu identifiers of the window's keyboard shortcuts.
 constexpr int kCommandDeleteFile = 2;
 constexpr int kCommandPlaySelected = 18;

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QWidget>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/windows.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QWidget* PlaylistWindow() { return ui::WindowByNumber(PlaylistWindowNumber); }
+QWidget* PlaylistWindow() { return ui::WindowByNumber(numbers::kPlaylistWindow); }
 
 bool CursorOverGadget(int gadget) {
     const QWidget* control = ui::GadgetByNumber(gadget);
@@ -23,15 +24,15 @@ bool CursorOverGadget(int gadget) {
 
 // The list rules apply while the window is shown and the pointer lies within the list's
 // rectangle (which reaches beyond its container).
-bool OverShownList() { return PlaylistVisible() == 1 && CursorOverGadget(GadgetPlaylistRows); }
+bool OverShownList() { return PlaylistVisible() == 1 && CursorOverGadget(numbers::kPlaylistRows); }
 
 void Repaint() {
-    gadgets::SkinWindowPaint(PlaylistWindowNumber);
+    gadgets::SkinWindowPaint(numbers::kPlaylistWindow);
     if (Runtime.LastEvent == ui::EventResized) LayoutPlaylistWindow();
 }
 
 void Resized() {
-    gadgets::SkinWindowPaint(PlaylistWindowNumber);
+    gadgets::SkinWindowPaint(numbers::kPlaylistWindow);
     LayoutPlaylistWindow();
 }
 
@@ -40,7 +41,7 @@ void Resized() {
 void StartGesture() {
     QWidget* window = PlaylistWindow();
     if (!window || ui::EventGadgetNumber() != ui::kNoGadget) return;
-    if (CursorOverGadget(GadgetPlaylistFrame)) return;
+    if (CursorOverGadget(numbers::kPlaylistFrame)) return;
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     const QPoint at = window->mapFromGlobal(CursorPos);
     if (PlaylistGestureAt(at.y()) == PlaylistGesture::Resize) {
@@ -95,12 +96,12 @@ PlaylistPointer PlaylistPointerAt(int x, int y, int width, int height) {
 }
 
 void PlaylistWindowHandler() {
-    if (ui::EventGadgetNumber() == GadgetPlaylistScroll) ScrollPlaylistToSlider();
+    if (ui::EventGadgetNumber() == numbers::kPlaylistScrollSlider) ScrollPlaylistToSlider();
     switch (Event) {
         case ui::EventRepaint: Repaint(); break;
         case ui::EventDropFiles: AddDroppedFilesToPlaylist(ui::EventDroppedFiles()); break;
         case ui::EventLeftUp:
-            if (ui::EventGadgetNumber() == GadgetPlaylistHide) HidePlaylistWindow();
+            if (ui::EventGadgetNumber() == numbers::kPlaylistHideButton) HidePlaylistWindow();
             break;
         case ui::EventLeftDown: StartGesture(); break;
         case ui::EventMoved: Moved(); break;

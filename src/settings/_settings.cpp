@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/GadgetNumbers.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/frame3ds.h"
 #include "gadgets/images.h"
@@ -18,18 +19,18 @@ namespace {
 constexpr int kPlayerIconGroup = 0;
 
 void CreateLink(QWidget* window) {
-    const gadgets::StHyperlinkRecord& row = gadgets::sthyperlinks[GadgetSettingsLink];
+    const gadgets::StHyperlinkRecord& row = gadgets::sthyperlinks[numbers::kSettingsMakerLink];
     gadgets::TextLinkCreate(window, row.Gadget, row.X, row.Y, row.Width, row.Height, row.Text,
                             row.TextColour, row.LinkFlags);
 }
 
 // Tab 55 of panel 54 with the frame and the About picture on it.
 void CreateAboutPage(QWidget* window) {
-    gadgets::PanelFromRow(window, gadgets::panels[GadgetSettingsPanel]);
-    QWidget* page = gadgets::PanelTabFromRow(gadgets::paneltabs[GadgetSettingsAboutTab]);
+    gadgets::PanelFromRow(window, gadgets::panels[numbers::kSettingsPanel]);
+    QWidget* page = gadgets::PanelTabFromRow(gadgets::paneltabs[numbers::kSettingsAboutTab]);
     if (!page) return;
-    gadgets::Frame3DFromRow(page, gadgets::frame3ds[GadgetSettingsFrame]);
-    const gadgets::ImageGadgetRecord& picture = gadgets::images[GadgetSettingsPicture];
+    gadgets::Frame3DFromRow(page, gadgets::frame3ds[numbers::kSettingsFrame]);
+    const gadgets::ImageGadgetRecord& picture = gadgets::images[numbers::kSettingsAboutPicture];
     gadgets::ImageGadgetCreate(page, picture.Gadget, picture.X, picture.Y, picture.Width,
                                picture.Height, picture.Image);
 }
@@ -37,12 +38,12 @@ void CreateAboutPage(QWidget* window) {
 }  // namespace
 
 void BuildSettingsWindow() {
-    QWidget* window = gadgets::OpenSkinWindow(SettingsWindowNumber);
+    QWidget* window = gadgets::OpenSkinWindow(numbers::kSettingsWindow);
     if (!window) return;
     window->setWindowIcon(skin::ProgramIcon(kPlayerIconGroup));
-    gadgets::StButtonFromRow(window, gadgets::stbuttons[GadgetSettingsSave]);
-    gadgets::TreeFromRow(window, gadgets::trees[GadgetSettingsTree]);
-    gadgets::TreeAddItem(GadgetSettingsTree, kSettingsAboutItem);
+    gadgets::StButtonFromRow(window, gadgets::stbuttons[numbers::kSettingsSaveButton]);
+    gadgets::TreeFromRow(window, gadgets::trees[numbers::kSettingsTree]);
+    gadgets::TreeAddItem(numbers::kSettingsTree, kSettingsAboutItem);
     CreateLink(window);
     CreateAboutPage(window);
 }

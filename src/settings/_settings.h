@@ -8,17 +8,6 @@
 //
 // Threads: GUI thread only. Errors: none.
 
-enum SettingsGadget : int {
-    SettingsWindowNumber = 5,
-    GadgetSettingsSave = 51,
-    GadgetSettingsTree = 52,
-    GadgetSettingsLink = 53,
-    GadgetSettingsPanel = 54,
-    GadgetSettingsAboutTab = 55,
-    GadgetSettingsFrame = 56,
-    GadgetSettingsPicture = 57,
-};
-
 // The one category of the tree, as it is shown.
 inline constexpr char kSettingsAboutItem[] = "    About";
 

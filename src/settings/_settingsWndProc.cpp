@@ -1,5 +1,6 @@
 #include "settings/_settingsWndProc.h"
 
+#include "core/GadgetNumbers.h"
 #include "core/Hello.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
@@ -10,10 +11,10 @@
 void SettingsWindowHandler() {
     switch (Event) {
         case ui::EventGadget:
-            if (ui::EventGadgetNumber() == GadgetSettingsSave) {
+            if (ui::EventGadgetNumber() == numbers::kSettingsSaveButton) {
                 HideSettingsWindow();
-            } else if (ui::EventGadgetNumber() == GadgetSettingsLink) {
-                gadgets::OpenLinkTarget(gadgets::sthyperlinks[GadgetSettingsLink].Target);
+            } else if (ui::EventGadgetNumber() == numbers::kSettingsMakerLink) {
+                gadgets::OpenLinkTarget(gadgets::sthyperlinks[numbers::kSettingsMakerLink].Target);
             }
             break;
         case ui::EventClose: HideSettingsWindow(); break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "platform/ui/Events.h"
@@ -18,16 +19,16 @@ protected:
         calls.clear();
         ui::ClearEventQueue();
         Runtime = RuntimeRecord{};
-        SetWindowHandler(WindowMain, [] { Record("main"); });
-        SetWindowHandler(WindowInfo, [] { Record("info"); });
-        SetWindowHandler(WindowPlaylist, [] { Record("playlist"); });
-        SetWindowHandler(WindowVideo, [] { Record("video"); });
-        SetWindowHandler(WindowSettings, [] { Record("settings"); });
+        SetWindowHandler(numbers::kMainWindow, [] { Record("main"); });
+        SetWindowHandler(numbers::kInfoWindow, [] { Record("info"); });
+        SetWindowHandler(numbers::kPlaylistWindow, [] { Record("playlist"); });
+        SetWindowHandler(numbers::kVideoWindow, [] { Record("video"); });
+        SetWindowHandler(numbers::kSettingsWindow, [] { Record("settings"); });
         SetTrayHandler([] { Record("tray"); });
         SetMenuHandler([] { Record("menu"); });
     }
     void TearDown() override {
-        for (int w : {0, 1, 2, 3, 5}) SetWindowHandler(w, nullptr);
+        for (int w : RoutedWindows()) SetWindowHandler(w, nullptr);
         SetTrayHandler(nullptr);
         SetMenuHandler(nullptr);
     }
@@ -63,7 +64,7 @@ TEST_F(Loop, AnEmptyQueueStillRoutesNoneToNoWindow) {
 }
 
 TEST_F(Loop, TheLoopEndsAfterThePassThatSetsQuit) {
-    SetWindowHandler(WindowMain, [] {
+    SetWindowHandler(numbers::kMainWindow, [] {
         Record("main");
         if (Event == ui::EventLeftUp) Runtime.QuitRequested = 1;
     });

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/Hello.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
@@ -32,7 +33,7 @@ void Store(const char* name, const char* text) {
 
 // Drags `mime` over the main window and drops it there, then runs the loop's passes.
 void DropOnMainWindow(PlayerFixture& player, QMimeData& mime) {
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(main, &enter);
     QDropEvent drop(QPointF(100, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -49,20 +50,29 @@ TEST(MainWindow, StartsWithTheControlsOfItsBuild) {
     testsupport::TempHome home;
     PlayerFixture player;
     ASSERT_TRUE(player.started);
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->size(), QSize(326, 100));
-    for (int shown : {1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 19, 21}) {
+    using namespace numbers;
+    for (int shown : {kStayOnTopOffButton, kSetupButton, kMinimizeLeftButton, kMinimizeRightButton,
+                      kHideToTrayButton, kExitButton, kVolumeUpButton, kVolumeDownButton,
+                      kPlayButton, kPreviousButton, kStopButton, kNextButton, kOpenButton,
+                      kShowInfoButton, kShowPlaylistButton, kResetBalanceButton}) {
         EXPECT_TRUE(player.Shown(shown)) << shown;
     }
-    for (int hidden : {2, 11, 12, 18, 20}) EXPECT_FALSE(player.Shown(hidden)) << hidden;
-    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(LedPlayTime))->isVisible());
-    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(LedTrackLength))->isVisible());
-    EXPECT_EQ(gadgets::TextStripShownText(GadgetTitleStrip).toStdString().rfind("No track loaded", 0), 0u);
-    EXPECT_EQ(gadgets::AnimationClip(GadgetMuteToggle), 184);
-    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 154);
-    EXPECT_EQ(gadgets::AnimationClip(GadgetShuffleToggle), 164);
+    for (int hidden : {kStayOnTopOnButton, kPlayingButton, kPausedButton, kHideInfoButton,
+                       kHidePlaylistButton}) {
+        EXPECT_FALSE(player.Shown(hidden)) << hidden;
+    }
+    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(numbers::kPlayTimeLed))->isVisible());
+    EXPECT_FALSE(gadgets::LedLabelWindow(LedLabelId(numbers::kTrackLengthLed))->isVisible());
+    EXPECT_EQ(
+        gadgets::TextStripShownText(numbers::kTitleStrip).toStdString().rfind("No track loaded", 0),
+        0u);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 184);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 154);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kShuffleToggle), 164);
     EXPECT_TRUE(testsupport::PathExists(Runtime.TempFolder + "byean.gif"));
     EXPECT_TRUE(player.boxes.empty());
 }
@@ -85,7 +95,7 @@ TEST(MainWindow, TheGreetingNeverComesFromAFolderOthersCanWriteTo) {
     PlayerFixture player;
     ASSERT_TRUE(player.started);
     EXPECT_EQ(Runtime.TempFolder.rfind(runtime, 0), std::string::npos) << Runtime.TempFolder;
-    QMovie* greeting = gadgets::GifAreaMovie(GifAreaGreeting);
+    QMovie* greeting = gadgets::GifAreaMovie(numbers::kGreetingGifArea);
     ASSERT_NE(greeting, nullptr);
     const auto ours = skin::EmbeddedGif("helloan.gif");
     const QImage expected = QImage::fromData(ours.data(), static_cast<int>(ours.size()), "GIF");
@@ -104,7 +114,7 @@ TEST(MainWindow, TheSweepSettlesOnTheStoredVolume) {
         testsupport::TempHome home;
         if (*c.stored) Store("Volume", c.stored);
         PlayerFixture player;
-        EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), c.volume) << c.stored;
+        EXPECT_EQ(gadgets::LevelGetValue(numbers::kVolumeBar), c.volume) << c.stored;
         EXPECT_EQ(Volume, c.volume) << c.stored;
     }
 }
@@ -115,22 +125,22 @@ TEST(MainWindow, StoredSettingsComeBackOnTheControls) {
     Store("Balance", "-35");
     PlayerFixture player;
     EXPECT_EQ(Runtime.StayOnTop, 1);
-    EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
-    EXPECT_FALSE(player.Shown(GadgetStayOnTopOff));
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -35);
+    EXPECT_TRUE(player.Shown(numbers::kStayOnTopOnButton));
+    EXPECT_FALSE(player.Shown(numbers::kStayOnTopOffButton));
+    EXPECT_EQ(gadgets::HSliderGetValue(numbers::kBalanceSlider), -35);
     EXPECT_EQ(Balance, -35);
 }
 
 TEST(MainWindow, StayOnTopButtonsSwap) {
     testsupport::TempHome home;
     PlayerFixture player;
-    player.Click(GadgetStayOnTopOff);
+    player.Click(numbers::kStayOnTopOffButton);
     EXPECT_EQ(Runtime.StayOnTop, 1);
-    EXPECT_TRUE(player.Window(WindowMain)->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(player.Shown(GadgetStayOnTopOn));
-    player.Click(GadgetStayOnTopOn);
+    EXPECT_TRUE(player.Window(numbers::kMainWindow)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(player.Shown(numbers::kStayOnTopOnButton));
+    player.Click(numbers::kStayOnTopOnButton);
     EXPECT_EQ(Runtime.StayOnTop, 0);
-    EXPECT_TRUE(player.Shown(GadgetStayOnTopOff));
+    EXPECT_TRUE(player.Shown(numbers::kStayOnTopOffButton));
 }
 
 TEST(MainWindow, VolumeButtonsStepByTenWithinTheRange) {
@@ -138,14 +148,15 @@ TEST(MainWindow, VolumeButtonsStepByTenWithinTheRange) {
         int from;
         int gadget;
         int to;
-    } cases[] = {{95, GadgetVolumeUp, 100}, {100, GadgetVolumeUp, 100}, {50, GadgetVolumeUp, 60},
-                 {5, GadgetVolumeDown, 0},  {0, GadgetVolumeDown, 0},   {50, GadgetVolumeDown, 40}};
+    } cases[] = {{95, numbers::kVolumeUpButton, 100}, {100, numbers::kVolumeUpButton, 100},
+                 {50, numbers::kVolumeUpButton, 60},  {5, numbers::kVolumeDownButton, 0},
+                 {0, numbers::kVolumeDownButton, 0},  {50, numbers::kVolumeDownButton, 40}};
     testsupport::TempHome home;
     PlayerFixture player;
     for (const auto& c : cases) {
-        gadgets::LevelSetValue(GadgetVolumeBar, c.from);
+        gadgets::LevelSetValue(numbers::kVolumeBar, c.from);
         player.Click(c.gadget);
-        EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), c.to) << c.from;
+        EXPECT_EQ(gadgets::LevelGetValue(numbers::kVolumeBar), c.to) << c.from;
         EXPECT_EQ(Volume, c.to) << c.from;
     }
 }
@@ -162,12 +173,12 @@ TEST(MainWindow, WheelOverTheVolumeBarAndTheBalance) {
         QApplication::sendEvent(control, &event);
         player.Pump();
     };
-    gadgets::LevelSetValue(GadgetVolumeBar, 50);
-    wheel(GadgetVolumeBar, 240);  // two notches away from the user: 50 + 20, louder
-    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), 70);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 50);
+    wheel(numbers::kVolumeBar, 240);  // two notches away from the user: 50 + 20, louder
+    EXPECT_EQ(gadgets::LevelGetValue(numbers::kVolumeBar), 70);
     EXPECT_EQ(Volume, 70);
-    wheel(GadgetBalance, -120);  // one notch toward the user: to the left
-    EXPECT_EQ(gadgets::HSliderGetValue(GadgetBalance), -10);
+    wheel(numbers::kBalanceSlider, -120);  // one notch toward the user: to the left
+    EXPECT_EQ(gadgets::HSliderGetValue(numbers::kBalanceSlider), -10);
     EXPECT_EQ(Balance, -10);
 }
 
@@ -206,58 +217,58 @@ TEST(MainWindow, PlayPauseResumeAndStopThroughTheButtons) {
     PlayerFixture player({AudioFixture("tone.ogg")});
     ASSERT_EQ(Runtime.PlayState, StatePlaying);
     ASSERT_NE(Runtime.Channel, 0u);
-    EXPECT_TRUE(player.Shown(GadgetPlaying));
+    EXPECT_TRUE(player.Shown(numbers::kPlayingButton));
 
-    player.Click(GadgetPlaying);
+    player.Click(numbers::kPlayingButton);
     EXPECT_EQ(Runtime.PlayState, StatePaused);
-    EXPECT_TRUE(player.Shown(GadgetPaused));
-    EXPECT_FALSE(player.Shown(GadgetPlaying));
-    EXPECT_FALSE(player.Shown(GadgetPlay));
+    EXPECT_TRUE(player.Shown(numbers::kPausedButton));
+    EXPECT_FALSE(player.Shown(numbers::kPlayingButton));
+    EXPECT_FALSE(player.Shown(numbers::kPlayButton));
 
-    player.Click(GadgetPaused);
+    player.Click(numbers::kPausedButton);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
-    EXPECT_TRUE(player.Shown(GadgetPlaying));
+    EXPECT_TRUE(player.Shown(numbers::kPlayingButton));
 
     const ChannelHandle channel = Runtime.Channel;
-    player.Click(GadgetStop);
+    player.Click(numbers::kStopButton);
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_EQ(Runtime.Channel, 0u);
-    EXPECT_TRUE(player.Shown(GadgetPlay));
+    EXPECT_TRUE(player.Shown(numbers::kPlayButton));
     // The channel was opened to free itself when stopped.
     EXPECT_EQ(BASS_ChannelGetLength(channel), static_cast<QWORD>(-1));
 
-    player.Click(GadgetPlay);
+    player.Click(numbers::kPlayButton);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
 }
 
 TEST(MainWindow, TogglesFlipOnPressAndShowTheirClips) {
     testsupport::TempHome home;
     PlayerFixture player;
-    QWidget* main = player.Window(WindowMain);
-    const auto& repeat = gadgets::AnimationTable[GadgetRepeatToggle];
+    QWidget* main = player.Window(numbers::kMainWindow);
+    const auto& repeat = gadgets::AnimationTable[numbers::kRepeatToggle];
     const QPoint inside(repeat.X + 2, repeat.Y + 2);
     QCursor::setPos(main->mapToGlobal(inside));
     QTest::mouseMove(main, inside);
     EXPECT_EQ(Runtime.RepeatHover, 1);
-    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 152);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 152);
     QTest::mousePress(main, Qt::LeftButton, {}, inside);
     QTest::mouseRelease(main, Qt::LeftButton, {}, inside);
     EXPECT_EQ(Runtime.RepeatAll, 1);
     // Nothing plays: the idle pair, "on".
-    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 155);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 155);
     const QPoint away(150, 90);
     QCursor::setPos(main->mapToGlobal(away));
     QTest::mouseMove(main, away);
     EXPECT_EQ(Runtime.RepeatHover, 0);
-    EXPECT_EQ(gadgets::AnimationClip(GadgetRepeatToggle), 155);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 155);
     player.Pump();
 }
 
 TEST(MainWindow, HideToTrayMinimisesWhileNothingAnswersTheTray) {
     testsupport::TempHome home;
     PlayerFixture player;
-    player.Click(GadgetHideToTray);
-    QWidget* main = player.Window(WindowMain);
+    player.Click(numbers::kHideToTrayButton);
+    QWidget* main = player.Window(numbers::kMainWindow);
     EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(main->isHidden());
 }
@@ -265,7 +276,7 @@ TEST(MainWindow, HideToTrayMinimisesWhileNothingAnswersTheTray) {
 TEST(MainWindow, ExitEndsTheLoopAfterItsPass) {
     testsupport::TempHome home;
     PlayerFixture player;
-    player.Click(GadgetExit);
+    player.Click(numbers::kExitButton);
     EXPECT_EQ(Runtime.QuitRequested, 1);
 }
 
@@ -277,8 +288,8 @@ TEST(CommandLine, FilesAreAddedOnceTheFirstPlaysAndThePlaylistShows) {
     EXPECT_EQ(Playlist.Count(), 2);
     EXPECT_EQ(Runtime.CurrentIndex, 0);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
-    EXPECT_TRUE(player.Window(WindowPlaylist)->isVisible());
-    EXPECT_TRUE(player.Shown(GadgetHidePlaylist));
+    EXPECT_TRUE(player.Window(numbers::kPlaylistWindow)->isVisible());
+    EXPECT_TRUE(player.Shown(numbers::kHidePlaylistButton));
 }
 
 // Qt's own options are file names like any other: Qt sees none of them.
@@ -299,7 +310,7 @@ TEST(CommandLine, NothingAcceptedStillShowsTheEmptyPlaylist) {
     testsupport::WriteFile(home.Path("readme.txt"), "x");
     PlayerFixture player({home.Path("readme.txt")});
     EXPECT_EQ(Playlist.Count(), 0);
-    EXPECT_TRUE(player.Window(WindowPlaylist)->isVisible());
+    EXPECT_TRUE(player.Window(numbers::kPlaylistWindow)->isVisible());
     EXPECT_NE(Runtime.PlayState, StatePlaying);
 }
 

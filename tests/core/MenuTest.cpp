@@ -11,6 +11,7 @@
 
 #include "PlayerTestSupport.h"
 #include "core/Bye.h"
+#include "core/GadgetNumbers.h"
 #include "core/Hello.h"
 #include "core/Menus.h"
 #include "core/RuntimeLoop.h"
@@ -136,16 +137,16 @@ TEST(MenuCommands, PlayPauseFromTheTrayAndTheSpaceKeyWithTheButtons) {
 
     Choose(player, TrayMenu, CommandPlayPause);
     EXPECT_EQ(Runtime.PlayState, StatePaused);
-    EXPECT_TRUE(player.Shown(GadgetPaused));
-    EXPECT_FALSE(player.Shown(GadgetPlaying));
-    EXPECT_FALSE(player.Shown(GadgetPlay));
+    EXPECT_TRUE(player.Shown(numbers::kPausedButton));
+    EXPECT_FALSE(player.Shown(numbers::kPlayingButton));
+    EXPECT_FALSE(player.Shown(numbers::kPlayButton));
 
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     Activate(main);
     PressKey(player, main, Qt::Key_Space);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
-    EXPECT_TRUE(player.Shown(GadgetPlaying));
-    EXPECT_FALSE(player.Shown(GadgetPaused));
+    EXPECT_TRUE(player.Shown(numbers::kPlayingButton));
+    EXPECT_FALSE(player.Shown(numbers::kPausedButton));
 
     Choose(player, TrayMenu, CommandStop);
     EXPECT_EQ(Runtime.PlayState, StateStopped);
@@ -192,7 +193,7 @@ TEST(MenuCommands, ExitLeavesTheLoopWithThePlaybackSounding) {
 TEST(MenuCommands, TheExitButtonStillStopsFirst) {
     testsupport::TempHome home;
     PlayerFixture player({AudioFixture("tone.ogg")});
-    player.Click(GadgetExit);
+    player.Click(numbers::kExitButton);
     EXPECT_EQ(Runtime.QuitRequested, 1);
     EXPECT_FALSE(ExitKeepsPlayback());
 }
@@ -200,7 +201,7 @@ TEST(MenuCommands, TheExitButtonStillStopsFirst) {
 TEST(MenuCommands, AboutBringsBackTheMainWindow) {
     testsupport::TempHome home;
     PlayerFixture player;
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     main->showMinimized();
     Choose(player, TrayMenu, CommandAbout);
     EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
@@ -210,7 +211,7 @@ TEST(MenuCommands, AboutBringsBackTheMainWindow) {
 TEST(MenuCommands, FullScreenKeysDoNothingWhileAudioPlays) {
     testsupport::TempHome home;
     PlayerFixture player({AudioFixture("tone.ogg")});
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     Activate(main);
     PressKey(player, main, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(Runtime.VideoFullScreen, 0);
@@ -235,7 +236,7 @@ TEST(MenuCommands, ClearAsksAndEmptiesOnlyOnYes) {
 TEST(MenuCommands, DeleteAndEnterInThePlaylistWindow) {
     testsupport::TempHome home;
     PlayerFixture player(ThreeTracks());
-    QWidget* playlist = player.Window(WindowPlaylist);
+    QWidget* playlist = player.Window(numbers::kPlaylistWindow);
     QListView* list = PlaylistListView();
     Activate(playlist);
     SelectPlaylistRow(1);
@@ -248,7 +249,7 @@ TEST(MenuCommands, DeleteAndEnterInThePlaylistWindow) {
     EXPECT_EQ(Runtime.CurrentIndex, 1);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
     // The main window's Delete is the same command.
-    QWidget* main = player.Window(WindowMain);
+    QWidget* main = player.Window(numbers::kMainWindow);
     Activate(main);
     SelectPlaylistRow(0);
     PressKey(player, main, Qt::Key_Delete);
@@ -271,8 +272,8 @@ TEST(TrayIcon, LeftReleaseRestoresWhatWasShownAndDoubleClicksDoNothing) {
     for (int playlistShown : {0, 1}) {
         testsupport::TempHome home;
         PlayerFixture player;
-        QWidget* main = player.Window(WindowMain);
-        QWidget* playlist = player.Window(WindowPlaylist);
+        QWidget* main = player.Window(numbers::kMainWindow);
+        QWidget* playlist = player.Window(numbers::kPlaylistWindow);
         if (playlistShown == 1) ShowPlaylistWindow();
         main->hide();
         playlist->hide();

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/Menus.h"
 #include "core/RuntimeLoop.h"
 #include "core/saveset.h"
@@ -163,7 +164,7 @@ TEST(SavePlaylist, TheRealRequesterLeavesThePlayerRunningAndASecondSaveClosesIt)
     const int passesBefore = Playlist.Count();
     ui::EventRecord drop;
     drop.code = ui::EventDropFiles;
-    drop.window = WindowMain;
+    drop.window = numbers::kMainWindow;
     drop.droppedNames = {AudioFixture("song.mod")};
     ui::PostEvent(drop);
     player.Pump();

@@ -8,6 +8,7 @@
 
 #include "QtApp.h"
 #include "TestSkin.h"
+#include "core/GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -25,6 +26,9 @@ using namespace gadgets;
 
 namespace {
 
+// A number in the tables' range that no control has.
+constexpr int kNoGadgetNumber = 58;
+
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +39,7 @@ protected:
         ResetSkinGadgets();
         main_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         main_->setGeometry(100, 100, 326, 100);
-        ui::RegisterWindow(0, main_.get());
+        ui::RegisterWindow(numbers::kMainWindow, main_.get());
         main_->show();
         QCoreApplication::processEvents();
         ui::ClearEventQueue();
@@ -76,7 +80,7 @@ QRgb Pixel(QWidget* control, int x, int y) {
 // --- Image buttons ----------------------------------------------------------------------------
 
 TEST_F(ControlsTest, ButtonShowsNormalHoverAndPressedPictures) {
-    QWidget* play = MakeButton(10);
+    QWidget* play = MakeButton(numbers::kPlayButton);
     EXPECT_EQ(play->geometry(), QRect(249, 15, 64, 20));
     EXPECT_EQ(Pixel(play, 0, 0), ImageColour(30));
     struct Step {
@@ -105,13 +109,13 @@ TEST_F(ControlsTest, ButtonShowsNormalHoverAndPressedPictures) {
         if (r.code == ui::EventLeftUp) up = &r;
     }
     ASSERT_NE(up, nullptr);
-    EXPECT_EQ(up->gadget, 10);
-    EXPECT_EQ(up->window, 0);
-    EXPECT_TRUE(HasEvent(records, ui::EventLeftDown, 10));
+    EXPECT_EQ(up->gadget, numbers::kPlayButton);
+    EXPECT_EQ(up->window, numbers::kMainWindow);
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftDown, numbers::kPlayButton));
 }
 
 TEST_F(ControlsTest, ButtonSizeComesFromTheNormalPictureAndImagesAreKept) {
-    QWidget* stayOnTop = MakeButton(1);
+    QWidget* stayOnTop = MakeButton(numbers::kStayOnTopOffButton);
     EXPECT_EQ(stayOnTop->size(), QSize(9, 9));
     const SkinButtonImages* images = ButtonImagesOf(stayOnTop);
     ASSERT_NE(images, nullptr);
@@ -122,7 +126,7 @@ TEST_F(ControlsTest, ButtonSizeComesFromTheNormalPictureAndImagesAreKept) {
 }
 
 TEST_F(ControlsTest, DoubleClickShowsHoverAndLeaveClearsThePressedFlag) {
-    QWidget* stop = MakeButton(14);
+    QWidget* stop = MakeButton(numbers::kStopButton);
     QTest::mousePress(stop, Qt::LeftButton, {}, {5, 5});
     QTest::mouseRelease(stop, Qt::LeftButton, {}, {5, 5});
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5),
@@ -130,7 +134,7 @@ TEST_F(ControlsTest, DoubleClickShowsHoverAndLeaveClearsThePressedFlag) {
                             Qt::NoModifier);
     QCoreApplication::sendEvent(stop, &doubleClick);
     EXPECT_EQ(Pixel(stop, 0, 0), ImageColour(73));
-    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftDoubleClick, 14));
+    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftDoubleClick, numbers::kStopButton));
 
     QTest::mousePress(stop, Qt::LeftButton, {}, {5, 5});
     ASSERT_EQ(ButtonPressed, 1);
@@ -142,7 +146,7 @@ TEST_F(ControlsTest, DoubleClickShowsHoverAndLeaveClearsThePressedFlag) {
 }
 
 TEST_F(ControlsTest, ReleaseAfterADragBeyondTheDragDistanceBelongsToWhatIsUnderThePointer) {
-    QWidget* next = MakeButton(15);  // 20 x 20 at (293, 37)
+    QWidget* next = MakeButton(numbers::kNextButton);  // 20 x 20 at (293, 37)
     const int distance = QApplication::startDragDistance();
     struct Case {
         QPoint releaseAt;  // in the button's coordinates
@@ -158,107 +162,112 @@ TEST_F(ControlsTest, ReleaseAfterADragBeyondTheDragDistanceBelongsToWhatIsUnderT
         QTest::mouseMove(next, c.releaseAt);
         QTest::mouseRelease(next, Qt::LeftButton, {}, c.releaseAt);
         const std::vector<ui::EventRecord> records = TakeEvents();
-        EXPECT_EQ(HasEvent(records, ui::EventGadget, 15), c.beyond) << "drag start";
-        EXPECT_EQ(HasEvent(records, ui::EventLeftUp, 15), !c.beyond);
+        EXPECT_EQ(HasEvent(records, ui::EventGadget, numbers::kNextButton), c.beyond)
+            << "drag start";
+        EXPECT_EQ(HasEvent(records, ui::EventLeftUp, numbers::kNextButton), !c.beyond);
         EXPECT_EQ(HasEvent(records, ui::EventLeftUp, ui::kNoGadget), c.beyond);
         EXPECT_EQ(ButtonPressed, 0);
     }
 }
 
 TEST_F(ControlsTest, OnlyTheVisibleAlternativeGetsThePointer) {
-    QWidget* play = MakeButton(10);
-    QWidget* playing = MakeButton(11);
+    QWidget* play = MakeButton(numbers::kPlayButton);
+    QWidget* playing = MakeButton(numbers::kPlayingButton);
     playing->hide();
     // Through the window, so Qt picks the control under the pointer.
     QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, QPoint(259, 25));
     const std::vector<ui::EventRecord> records = TakeEvents();
-    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, 10));
-    EXPECT_FALSE(HasEvent(records, ui::EventLeftUp, 11));
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, numbers::kPlayButton));
+    EXPECT_FALSE(HasEvent(records, ui::EventLeftUp, numbers::kPlayingButton));
     EXPECT_TRUE(play->isVisible());
 }
 
 // --- Sliders, level bar, meters ----------------------------------------------------------------
 
 TEST_F(ControlsTest, BalanceSliderValuesAndPressedLook) {
-    QWidget* balance = HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
+    QWidget* balance =
+        HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, -100, 100, 83, 85, 4, 84);
     EXPECT_EQ(balance->geometry(), QRect(249, 72, 64, 11));
-    EXPECT_EQ(HSliderSetValue(33, 0), 1);
-    EXPECT_EQ(SliderList.Find(33)->Position, 28);
+    EXPECT_EQ(HSliderSetValue(numbers::kBalanceSlider, 0), 1);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Position, 28);
     EXPECT_EQ(Pixel(balance, 27, 5), ImageColour(83));
     EXPECT_EQ(Pixel(balance, 28, 5), ImageColour(85));
     EXPECT_EQ(Pixel(balance, 35, 5), ImageColour(85));
     EXPECT_EQ(Pixel(balance, 36, 5), ImageColour(83));
-    HSliderSetValue(33, 100);
-    EXPECT_EQ(SliderList.Find(33)->Position, 56);
-    EXPECT_EQ(HSliderGetValue(33), 100);
-    HSliderSetValue(33, -100);
-    EXPECT_EQ(SliderList.Find(33)->Position, 0);
-    HSliderSetValue(33, 500);
-    EXPECT_EQ(SliderList.Find(33)->Position, 56) << "clamped to the travel";
+    HSliderSetValue(numbers::kBalanceSlider, 100);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Position, 56);
+    EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), 100);
+    HSliderSetValue(numbers::kBalanceSlider, -100);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Position, 0);
+    HSliderSetValue(numbers::kBalanceSlider, 500);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Position, 56) << "clamped to the travel";
 
     // A press within the last 8 pixels: pressed track with the thumb at the very end.
     QTest::mousePress(balance, Qt::LeftButton, {}, {61, 5});
     EXPECT_EQ(Pixel(balance, 55, 5), ImageColour(84));
     EXPECT_EQ(Pixel(balance, 56, 5), ImageColour(85));
     QTest::mouseRelease(balance, Qt::LeftButton, {}, {61, 5});
-    EXPECT_EQ(SliderList.Find(33)->Position, 55);
-    EXPECT_EQ(HSliderGetValue(33), 96);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Position, 55);
+    EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), 96);
     EXPECT_EQ(Pixel(balance, 54, 5), ImageColour(83));
     EXPECT_EQ(Pixel(balance, 55, 5), ImageColour(85));
     EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 33));
 }
 
 TEST_F(ControlsTest, SecondCreationHidesTheFirstRecordAndUnknownGadgetsGiveZero) {
-    HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
-    HSliderCreate(main_.get(), 33, 249, 72, 0, 10, 83, 85, 4, 84);
+    HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, -100, 100, 83, 85, 4, 84);
+    HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, 0, 10, 83, 85, 4, 84);
     EXPECT_EQ(SliderList.Size(), 2u);
-    EXPECT_EQ(SliderList.Find(33)->Maximum, 10);
-    HSliderSetValue(33, 10);
-    EXPECT_EQ(HSliderGetValue(33), 10);
-    EXPECT_EQ(HSliderSetValue(12, 1), 0);
-    EXPECT_EQ(HSliderGetValue(12), 0);
-    EXPECT_EQ(VSliderSetValue(12, 1), 0);
-    EXPECT_EQ(SliderPaint(12, 0, kPaintNormal), 0);
-    EXPECT_EQ(MeterSetValue(12, 1), 0);
-    EXPECT_EQ(MeterPaint(12), 0);
-    EXPECT_EQ(LevelPaint(12), 0);
+    EXPECT_EQ(SliderList.Find(numbers::kBalanceSlider)->Maximum, 10);
+    HSliderSetValue(numbers::kBalanceSlider, 10);
+    EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), 10);
+    EXPECT_EQ(HSliderSetValue(kNoGadgetNumber, 1), 0);
+    EXPECT_EQ(HSliderGetValue(kNoGadgetNumber), 0);
+    EXPECT_EQ(VSliderSetValue(kNoGadgetNumber, 1), 0);
+    EXPECT_EQ(SliderPaint(kNoGadgetNumber, 0, kPaintNormal), 0);
+    EXPECT_EQ(MeterSetValue(kNoGadgetNumber, 1), 0);
+    EXPECT_EQ(MeterPaint(kNoGadgetNumber), 0);
+    EXPECT_EQ(LevelPaint(kNoGadgetNumber), 0);
 }
 
 TEST_F(ControlsTest, PositionSliderDragReportsADragStartAndKeepsTheRelease) {
-    QWidget* position = HSliderCreate(main_.get(), 34, 13, 87, 0, 100, 86, 88, 4, 87);
-    EXPECT_EQ(SliderList.Find(34)->Width, 292);
-    HSliderSetValue(34, 50);
-    EXPECT_EQ(SliderList.Find(34)->Position, 146);
+    QWidget* position =
+        HSliderCreate(main_.get(), numbers::kPositionSlider, 13, 87, 0, 100, 86, 88, 4, 87);
+    EXPECT_EQ(SliderList.Find(numbers::kPositionSlider)->Width, 292);
+    HSliderSetValue(numbers::kPositionSlider, 50);
+    EXPECT_EQ(SliderList.Find(numbers::kPositionSlider)->Position, 146);
     QTest::mousePress(position, Qt::LeftButton, {}, {20, 4});
     QTest::mouseMove(position, {120, 4});
-    EXPECT_EQ(SliderList.Find(34)->Position, 116);
+    EXPECT_EQ(SliderList.Find(numbers::kPositionSlider)->Position, 116);
     QTest::mouseMove(position, {900, 60});  // far outside: held in the confinement
-    EXPECT_EQ(SliderList.Find(34)->Position, 291);
+    EXPECT_EQ(SliderList.Find(numbers::kPositionSlider)->Position, 291);
     QTest::mouseRelease(position, Qt::LeftButton, {}, {900, 60});
     const std::vector<ui::EventRecord> records = TakeEvents();
-    EXPECT_TRUE(HasEvent(records, ui::EventGadget, 34));
-    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, 34));
-    EXPECT_EQ(HSliderGetValue(34), 100);
+    EXPECT_TRUE(HasEvent(records, ui::EventGadget, numbers::kPositionSlider));
+    EXPECT_TRUE(HasEvent(records, ui::EventLeftUp, numbers::kPositionSlider));
+    EXPECT_EQ(HSliderGetValue(numbers::kPositionSlider), 100);
     EXPECT_FALSE(PointerConfined());
 }
 
 TEST_F(ControlsTest, VerticalSliderClampsAndIsCreatedOnce) {
-    QWidget* scroll = VSliderCreate(main_.get(), 40, 128, 16, 7, 78, Rgb(36, 104, 130),
-                                    Rgb(49, 130, 159), 0, 100, 108, 4);
+    QWidget* scroll = VSliderCreate(main_.get(), numbers::kPlaylistScrollSlider, 128, 16, 7, 78,
+                                    Rgb(36, 104, 130), Rgb(49, 130, 159), 0, 100, 108, 4);
     EXPECT_EQ(scroll->size(), QSize(7, 78));
-    EXPECT_EQ(SliderList.Find(40)->Flags, 4 | kSliderVertical | kSliderColourTrack);
+    EXPECT_EQ(SliderList.Find(numbers::kPlaylistScrollSlider)->Flags,
+              4 | kSliderVertical | kSliderColourTrack);
     EXPECT_EQ(Pixel(scroll, 3, 40), qRgb(36, 104, 130));
     EXPECT_EQ(Pixel(scroll, 3, 0), ImageColour(108));
-    VSliderSetValue(40, 100);
-    EXPECT_EQ(SliderList.Find(40)->Position, 66);
-    EXPECT_EQ(VSliderGetValue(40), 85);
+    VSliderSetValue(numbers::kPlaylistScrollSlider, 100);
+    EXPECT_EQ(SliderList.Find(numbers::kPlaylistScrollSlider)->Position, 66);
+    EXPECT_EQ(VSliderGetValue(numbers::kPlaylistScrollSlider), 85);
     EXPECT_EQ(Pixel(scroll, 3, 66), ImageColour(108));
 
     const size_t records = SliderList.Size();
-    VSliderCreate(main_.get(), 40, 128, 16, 7, 120, 0, 0, 0, 100, 108, 4);
+    VSliderCreate(main_.get(), numbers::kPlaylistScrollSlider, 128, 16, 7, 120, 0, 0, 0, 100, 108,
+                  4);
     EXPECT_EQ(SliderList.Size(), records);
     EXPECT_EQ(scroll->height(), 120);
-    EXPECT_EQ(SliderList.Find(40)->Height, 120);
+    EXPECT_EQ(SliderList.Find(numbers::kPlaylistScrollSlider)->Height, 120);
 
     QTest::mousePress(scroll, Qt::LeftButton, {}, {3, 3});
     EXPECT_EQ(Pixel(scroll, 3, 60), qRgb(49, 130, 159)) << "pressed colour";
@@ -267,10 +276,10 @@ TEST_F(ControlsTest, VerticalSliderClampsAndIsCreatedOnce) {
 }
 
 TEST_F(ControlsTest, LevelBarClicksAndValues) {
-    QWidget* volume = LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
+    QWidget* volume = LevelCreate(main_.get(), numbers::kVolumeBar, 13, 28, 0, 100, 81, 82, 8, 0);
     EXPECT_EQ(volume->geometry(), QRect(13, 28, 20, 29));
-    LevelSetValue(25, 50);
-    EXPECT_EQ(LevelList.Find(25)->Level, 14);
+    LevelSetValue(numbers::kVolumeBar, 50);
+    EXPECT_EQ(LevelList.Find(numbers::kVolumeBar)->Level, 14);
     EXPECT_EQ(Pixel(volume, 5, 14), ImageColour(81));
     EXPECT_EQ(Pixel(volume, 5, 15), ImageColour(82));
     struct Case {
@@ -279,7 +288,7 @@ TEST_F(ControlsTest, LevelBarClicksAndValues) {
     for (const Case& c : {Case{0, 100}, Case{28, 3}}) {
         QTest::mousePress(volume, Qt::LeftButton, {}, {5, c.row});
         QTest::mouseRelease(volume, Qt::LeftButton, {}, {5, c.row});
-        EXPECT_EQ(LevelGetValue(25), c.value) << c.row;
+        EXPECT_EQ(LevelGetValue(numbers::kVolumeBar), c.value) << c.row;
     }
     EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 25));
     EXPECT_EQ(LevelSetValue(99, 10), 0);
@@ -289,51 +298,53 @@ TEST_F(ControlsTest, LevelBarClicksAndValues) {
 // The bar has 29 rows for 0..100 and the balance 56 pixels for -100..100: most values fall
 // between two pixels, and still read back as set.
 TEST_F(ControlsTest, ValuesSetReadBackExactlyWhateverThePixels) {
-    LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
-    HSliderCreate(main_.get(), 33, 249, 72, -100, 100, 83, 85, 4, 84);
+    LevelCreate(main_.get(), numbers::kVolumeBar, 13, 28, 0, 100, 81, 82, 8, 0);
+    HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, -100, 100, 83, 85, 4, 84);
     for (int value = 0; value <= 100; ++value) {
-        LevelSetValue(25, value);
-        EXPECT_EQ(LevelGetValue(25), value);
+        LevelSetValue(numbers::kVolumeBar, value);
+        EXPECT_EQ(LevelGetValue(numbers::kVolumeBar), value);
     }
     for (int value = -100; value <= 100; ++value) {
-        HSliderSetValue(33, value);
-        EXPECT_EQ(HSliderGetValue(33), value);
+        HSliderSetValue(numbers::kBalanceSlider, value);
+        EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), value);
     }
     struct Case {
         int set, read;
     };
     for (const Case& c : {Case{500, 100}, Case{-500, -100}}) {
-        HSliderSetValue(33, c.set);
-        EXPECT_EQ(HSliderGetValue(33), c.read) << c.set;
+        HSliderSetValue(numbers::kBalanceSlider, c.set);
+        EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), c.read) << c.set;
     }
     for (const Case& c : {Case{130, 100}, Case{-5, 0}}) {
-        LevelSetValue(25, c.set);
-        EXPECT_EQ(LevelGetValue(25), c.read) << c.set;
+        LevelSetValue(numbers::kVolumeBar, c.set);
+        EXPECT_EQ(LevelGetValue(numbers::kVolumeBar), c.read) << c.set;
     }
 }
 
 TEST_F(ControlsTest, MetersFillOutwardsFromTheMiddle) {
-    QWidget* left = MeterCreate(main_.get(), 31, 35, 72, 0, 100, 91, 92, kMeterFromRight);
-    QWidget* right = MeterCreate(main_.get(), 32, 148, 72, 0, 100, 93, 94, kMeterFromLeft);
-    MeterSetValue(31, 0);
+    QWidget* left =
+        MeterCreate(main_.get(), numbers::kLeftMeter, 35, 72, 0, 100, 91, 92, kMeterFromRight);
+    QWidget* right =
+        MeterCreate(main_.get(), numbers::kRightMeter, 148, 72, 0, 100, 93, 94, kMeterFromLeft);
+    MeterSetValue(numbers::kLeftMeter, 0);
     for (int x = 0; x < 99; ++x) ASSERT_EQ(Pixel(left, x, 5), ImageColour(91)) << x;
-    MeterSetValue(31, 100);
+    MeterSetValue(numbers::kLeftMeter, 100);
     for (int x = 0; x < 99; ++x) ASSERT_EQ(Pixel(left, x, 5), ImageColour(92)) << x;
-    MeterSetValue(32, 50);
-    EXPECT_EQ(MeterList.Find(32)->Level, 50);
+    MeterSetValue(numbers::kRightMeter, 50);
+    EXPECT_EQ(MeterList.Find(numbers::kRightMeter)->Level, 50);
     EXPECT_EQ(Pixel(right, 49, 5), ImageColour(94));
     EXPECT_EQ(Pixel(right, 50, 5), ImageColour(93));
-    MeterSetValue(31, 30);
+    MeterSetValue(numbers::kLeftMeter, 30);
     EXPECT_EQ(Pixel(left, 98 - 30, 5), ImageColour(91));
     EXPECT_EQ(Pixel(left, 99 - 30, 5), ImageColour(92));
-    MeterSetValue(31, 500);
-    EXPECT_EQ(MeterList.Find(31)->Level, 99);
-    MeterSetValue(31, -20);
-    EXPECT_EQ(MeterList.Find(31)->Level, 0);
+    MeterSetValue(numbers::kLeftMeter, 500);
+    EXPECT_EQ(MeterList.Find(numbers::kLeftMeter)->Level, 99);
+    MeterSetValue(numbers::kLeftMeter, -20);
+    EXPECT_EQ(MeterList.Find(numbers::kLeftMeter)->Level, 0);
 }
 
 TEST_F(ControlsTest, WheelAndMouseOverTests) {
-    QWidget* volume = LevelCreate(main_.get(), 25, 13, 28, 0, 100, 81, 82, 8, 0);
+    QWidget* volume = LevelCreate(main_.get(), numbers::kVolumeBar, 13, 28, 0, 100, 81, 82, 8, 0);
     const QPoint topLeft = volume->mapToGlobal(QPoint(0, 0));
     struct Case {
         QPoint at;
@@ -342,9 +353,9 @@ TEST_F(ControlsTest, WheelAndMouseOverTests) {
     for (const Case& c : {Case{topLeft, 1}, Case{topLeft + QPoint(20, 29), 1},
                           Case{topLeft + QPoint(21, 10), 0}, Case{topLeft - QPoint(1, 0), 0}}) {
         QCursor::setPos(c.at);
-        EXPECT_EQ(MouseOverGadget(25), c.over) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(MouseOverGadget(numbers::kVolumeBar), c.over) << c.at.x() << "," << c.at.y();
     }
-    EXPECT_EQ(MouseOverGadget(58), 0);
+    EXPECT_EQ(MouseOverGadget(kNoGadgetNumber), 0);
 
     QWheelEvent wheel(QPointF(5, 5), volume->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -373,40 +384,41 @@ TEST_F(ControlsTest, LedLabelsKeepTheirCreationSize) {
 }
 
 TEST_F(ControlsTest, TextStripsKeepWidthShortenAndCentre) {
-    QWidget* title = TextStripCreate(main_.get(), 29, 41, 55, 0, " ", 90, 0, Rgb(255, 255, 255),
-                                     0, 1, -2, 0, 0);
+    QWidget* title = TextStripCreate(main_.get(), numbers::kTitleStrip, 41, 55, 0, " ", 90, 0,
+                                     Rgb(255, 255, 255), 0, 1, -2, 0, 0);
     EXPECT_EQ(title->size(), QSize(133, 11)) << "width 0 keeps the background's width";
-    TextStripSetText(29, "Title");
-    EXPECT_EQ(TextStripShownText(29), "Title");
+    TextStripSetText(numbers::kTitleStrip, "Title");
+    EXPECT_EQ(TextStripShownText(numbers::kTitleStrip), "Title");
 
-    QWidget* video = TextStripCreate(main_.get(), 45, 40, 0, 50, "video", 10, 0,
-                                     Rgb(255, 255, 255), 11, 0, 1, Rgb(23, 78, 100), 11);
+    QWidget* video = TextStripCreate(main_.get(), numbers::kVideoTitleStrip, 40, 0, 50, "video", 10,
+                                     0, Rgb(255, 255, 255), 11, 0, 1, Rgb(23, 78, 100), 11);
     // The control takes the size of its first picture, the 1-pixel background; the video
     // window's layout then sizes it before setting the text.
     EXPECT_EQ(video->size(), QSize(1, 17));
     video->resize(50, 17);
-    TextStripSetText(45, "video");
+    TextStripSetText(numbers::kVideoTitleStrip, "video");
     EXPECT_EQ(video->size(), QSize(50, 17));
     EXPECT_EQ(Pixel(video, 0, 8), ImageColour(11)) << "left end cap";
     EXPECT_EQ(Pixel(video, 49, 8), ImageColour(11)) << "right end cap";
-    TextStripSetText(45, "A rather long title of a video that cannot fit");
-    const QString shown = TextStripShownText(45);
+    TextStripSetText(numbers::kVideoTitleStrip, "A rather long title of a video that cannot fit");
+    const QString shown = TextStripShownText(numbers::kVideoTitleStrip);
     EXPECT_TRUE(shown.endsWith(" ...")) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("A")) << shown.toStdString();
 
     // The video layout widens the strip; the next text is measured against the new width.
     video->resize(300, 17);
-    TextStripSetText(45, "ab");
-    EXPECT_EQ(TextStripShownText(45), "ab");
+    TextStripSetText(numbers::kVideoTitleStrip, "ab");
+    EXPECT_EQ(TextStripShownText(numbers::kVideoTitleStrip), "ab");
     EXPECT_EQ(video->width(), 300);
     EXPECT_EQ(Pixel(video, 299, 8), ImageColour(11));
-    EXPECT_EQ(TextStripSetText(46, "x"), 0);
+    EXPECT_EQ(TextStripSetText(kNoGadgetNumber, "x"), 0);
 }
 
 TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
     std::vector<std::string> opened;
     SetLinkOpener([&](const std::string& address) { opened.push_back(address); });
-    QWidget* link = ImageLinkCreate(main_.get(), 30, 194, 17, hyperlinks[30].Target, 23, 5, 0);
+    QWidget* link = ImageLinkCreate(main_.get(), numbers::kMakerLink, 194, 17,
+                                    hyperlinks[numbers::kMakerLink].Target, 23, 5, 0);
     EXPECT_EQ(link->geometry(), QRect(194, 17, 51, 51));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(link, {10, 10});
@@ -421,23 +433,24 @@ TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
         QTest::mouseRelease(link, Qt::LeftButton, {}, away);
         EXPECT_EQ(opened.size(), 2u) << away.x() << "," << away.y();
     }
-    EXPECT_EQ(LinkList.Find(30)->ParentWindow, main_.get());
-    EXPECT_EQ(LinkList.Find(30)->Extra, 0);
+    EXPECT_EQ(LinkList.Find(numbers::kMakerLink)->ParentWindow, main_.get());
+    EXPECT_EQ(LinkList.Find(numbers::kMakerLink)->Extra, 0);
 }
 
 // --- Tooltips ----------------------------------------------------------------------------------
 
 TEST_F(ControlsTest, SkinTooltipsAreFramedByBlanksAndBelongToTheMainWindow) {
     QWidget playlist(nullptr, Qt::Window);
-    ui::RegisterWindow(2, &playlist);
+    ui::RegisterWindow(numbers::kPlaylistWindow, &playlist);
     struct Case {
         int gadget;
         QWidget* window;
         const char* text;
         const char* tip;
     };
-    const Case cases[] = {{10, main_.get(), "Play", " Play "},
-                          {41, &playlist, "Hide playlist window", " Hide playlist window "}};
+    const Case cases[] = {{numbers::kPlayButton, main_.get(), "Play", " Play "},
+                          {numbers::kPlaylistHideButton, &playlist, "Hide playlist window",
+                           " Hide playlist window "}};
     for (const Case& c : cases) {
         const ImageButtonRecord& row = ImageButtonTable[c.gadget];
         SkinButtonCreate(c.window, c.gadget, row.X, row.Y, row.NormalImage, row.HoverImage,
@@ -453,41 +466,42 @@ TEST_F(ControlsTest, SkinTooltipsAreFramedByBlanksAndBelongToTheMainWindow) {
         EXPECT_EQ(tip->font().pointSize(), 9);
         EXPECT_EQ(tip->font().family(), ResolveFontFamily("Arial"));
     }
-    QWidget* play = ui::GadgetByNumber(10);
+    QWidget* play = ui::GadgetByNumber(numbers::kPlayButton);
     QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), play->mapToGlobal(QPoint(3, 3)));
     QCoreApplication::sendEvent(play, &help);
-    EXPECT_TRUE(TooltipOf(10)->isVisible());
+    EXPECT_TRUE(TooltipOf(numbers::kPlayButton)->isVisible());
     QTest::mousePress(play, Qt::LeftButton, {}, {3, 3});
-    EXPECT_FALSE(TooltipOf(10)->isVisible());
+    EXPECT_FALSE(TooltipOf(numbers::kPlayButton)->isVisible());
     QTest::mouseRelease(play, Qt::LeftButton, {}, {3, 3});
-    ui::UnregisterWindow(2);
+    ui::UnregisterWindow(numbers::kPlaylistWindow);
 }
 
 TEST_F(ControlsTest, EmptyTooltipStillAttachesAndReportsNoTooltip) {
     std::vector<std::string> errors;
     SetGadgetErrorReporter([&](const std::string& text) { errors.push_back(text); });
-    MakeButton(7);
-    SetSkinTooltip(7, "");
+    MakeButton(numbers::kExitButton);
+    SetSkinTooltip(numbers::kExitButton, "");
     EXPECT_EQ(errors, std::vector<std::string>{"no tooltip"});
-    EXPECT_EQ(TooltipText(7), "  ");
-    SetSkinTooltip(7, "Exit");
+    EXPECT_EQ(TooltipText(numbers::kExitButton), "  ");
+    SetSkinTooltip(numbers::kExitButton, "Exit");
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(TooltipText(7), " Exit ");
+    EXPECT_EQ(TooltipText(numbers::kExitButton), " Exit ");
 }
 
 TEST_F(ControlsTest, BalloonTooltipHasTitleAndInformationIcon) {
-    QWidget* save = MakeButton(3);
-    AddToolTip(save, 3, "Save settings and quit Vesk Settings Center", "Save settings", 1);
-    EXPECT_EQ(TooltipText(3), "Save settings and quit Vesk Settings Center");
-    EXPECT_EQ(TooltipTitle(3), "Save settings");
-    EXPECT_EQ(TooltipOf(3)->parentWidget(), save);
-    EXPECT_EQ(TooltipOf(3)->maximumWidth(), 180);
-    const auto labels = TooltipOf(3)->findChildren<QLabel*>();
+    QWidget* save = MakeButton(numbers::kSetupButton);
+    AddToolTip(save, numbers::kSetupButton, "Save settings and quit Vesk Settings Center",
+               "Save settings", 1);
+    EXPECT_EQ(TooltipText(numbers::kSetupButton), "Save settings and quit Vesk Settings Center");
+    EXPECT_EQ(TooltipTitle(numbers::kSetupButton), "Save settings");
+    EXPECT_EQ(TooltipOf(numbers::kSetupButton)->parentWidget(), save);
+    EXPECT_EQ(TooltipOf(numbers::kSetupButton)->maximumWidth(), 180);
+    const auto labels = TooltipOf(numbers::kSetupButton)->findChildren<QLabel*>();
     const bool hasIcon = std::any_of(labels.begin(), labels.end(),
                                      [](QLabel* l) { return !l->pixmap().isNull(); });
     EXPECT_TRUE(hasIcon);
-    AddToolTip(save, 4, "Plain", "", 1);
-    EXPECT_EQ(TooltipTitle(4), "");
+    AddToolTip(save, numbers::kMinimizeLeftButton, "Plain", "", 1);
+    EXPECT_EQ(TooltipTitle(numbers::kMinimizeLeftButton), "");
 }
 
 // --- GIF area and animation clips -----------------------------------------------------------
@@ -531,12 +545,13 @@ TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
         if (clip == 151) return MakeClip(3, 20);
         return std::nullopt;
     });
-    AnimationCreate(main_.get(), 23, 177, 23, 11, 12);
+    AnimationCreate(main_.get(), numbers::kRepeatToggle, 177, 23, 11, 12);
     EXPECT_EQ(AnimationPlayClip(23, 154 - 1), 0);
     EXPECT_EQ(AnimationPlayClip(23, 150), 1);
-    EXPECT_EQ(AnimationClip(23), 150);
+    EXPECT_EQ(AnimationClip(numbers::kRepeatToggle), 150);
     EXPECT_EQ(AnimationPlayClip(23, 153), 0);
-    EXPECT_EQ(AnimationClip(23), 0) << "a missing clip leaves the control empty";
+    EXPECT_EQ(AnimationClip(numbers::kRepeatToggle), 0)
+        << "a missing clip leaves the control empty";
     EXPECT_EQ(AnimationPlayClip(23, 151), 1);
     const std::vector<QImage>& frames = PreparedClipFrames(151);
     ASSERT_EQ(frames.size(), 3u);

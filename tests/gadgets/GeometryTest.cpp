@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "core/GadgetNumbers.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/textstrips.h"
@@ -30,20 +31,20 @@ QImage ColumnCoded(int w, int h) {
 
 TEST(RecordListTest, FrontInsertionAndFirstMatch) {
     RecordList<MeterRecord> list;
-    EXPECT_EQ(list.Find(31), nullptr);
+    EXPECT_EQ(list.Find(numbers::kLeftMeter), nullptr);
     MeterRecord first;
-    first.Gadget = 31;
+    first.Gadget = numbers::kLeftMeter;
     first.Level = 1;
     MeterRecord other;
-    other.Gadget = 32;
+    other.Gadget = numbers::kRightMeter;
     MeterRecord second = first;
     second.Level = 2;
     MeterRecord* firstStored = &list.InsertFront(first);
     list.InsertFront(other);
     list.InsertFront(second);
-    ASSERT_NE(list.Find(31), nullptr);
-    EXPECT_EQ(list.Find(31)->Level, 2) << "the newer record hides the older one";
-    EXPECT_EQ(list.Find(32)->Gadget, 32);
+    ASSERT_NE(list.Find(numbers::kLeftMeter), nullptr);
+    EXPECT_EQ(list.Find(numbers::kLeftMeter)->Level, 2) << "the newer record hides the older one";
+    EXPECT_EQ(list.Find(numbers::kRightMeter)->Gadget, numbers::kRightMeter);
     EXPECT_EQ(firstStored->Level, 1) << "records stay where they are";
     EXPECT_EQ(list.Size(), 3u);
     EXPECT_EQ(list.Find(0), nullptr);
@@ -193,7 +194,7 @@ struct SliderHarness {
 
 SliderHarness BalanceSlider() {
     SliderHarness h;
-    h.slider.Gadget = 33;
+    h.slider.Gadget = numbers::kBalanceSlider;
     h.slider.Minimum = -100;
     h.slider.Maximum = 100;
     h.slider.Width = 56;
@@ -265,7 +266,7 @@ TEST(SliderProcTest, PressOutsideOrNotLeftDoesNothing) {
 TEST(SliderProcTest, VerticalReleaseRepaintsEvenWithoutDrag) {
     SliderHarness h;
     h.horizontal = false;
-    h.slider.Gadget = 40;
+    h.slider.Gadget = numbers::kPlaylistScrollSlider;
     h.slider.Height = 78;
     h.slider.ThumbHeight = 12;
     h.slider.Maximum = 100;
@@ -290,7 +291,7 @@ TEST(LevelProcTest, ClickRowsGiveLevels) {
     };
     for (const Case& c : {Case{0, 29, 100}, Case{28, 1, 3}, Case{14, 15, 52}}) {
         LevelRecord level;
-        level.Gadget = 25;
+        level.Gadget = numbers::kVolumeBar;
         level.Height = 29;
         level.Maximum = 100;
         level.Orientation = kLevelVertical;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -47,12 +48,12 @@ void Buttons(std::initializer_list<int> gadgets) {
 }
 
 void BuildMain(const QString& gifPath) {
-    QWidget* main = ui::WindowByNumber(0);
-    const TextStripRecord& title = TextStripTable[29];
-    TextStripCreate(main, 29, title.X, title.Y, title.Width, "Vesk - skin review", title.BackgroundImage,
-                    title.FontNumber, title.TextColour, title.Flags, title.TextX, title.TextY,
-                    title.OutlineColour, title.EndCapImage);
-    const GifAreaRecord& gif = GifAreaTable[27];
+    QWidget* main = ui::WindowByNumber(numbers::kMainWindow);
+    const TextStripRecord& title = TextStripTable[numbers::kTitleStrip];
+    TextStripCreate(main, numbers::kTitleStrip, title.X, title.Y, title.Width, "Vesk - skin review",
+                    title.BackgroundImage, title.FontNumber, title.TextColour, title.Flags,
+                    title.TextX, title.TextY, title.OutlineColour, title.EndCapImage);
+    const GifAreaRecord& gif = GifAreaTable[numbers::kGreetingGifArea];
     GifAreaCreate(main, 27, gif.X, gif.Y, gif.Width, gif.Height, 0)->hide();
     GifAreaLoad(27, gifPath.toStdString());
     for (int n : {26, 28}) {
@@ -60,14 +61,14 @@ void BuildMain(const QString& gifPath) {
         ledlabels[n].LabelId = LedLabelCreate(main, led.X, led.Y, led.DigitWidth, led.ColonWidth,
                                               led.Height, led.DigitStrip, "0:00:00", led.Spacing);
     }
-    LedLabelSetText(ledlabels[26].LabelId, "0:01:23");
-    LedLabelSetText(ledlabels[28].LabelId, "0:04:56");
+    LedLabelSetText(ledlabels[numbers::kPlayTimeLed].LabelId, "0:01:23");
+    LedLabelSetText(ledlabels[numbers::kTrackLengthLed].LabelId, "0:04:56");
     for (int g : {31, 32}) {
         const MeterRecord& m = MeterTable[g];
         MeterCreate(main, g, m.X, m.Y, m.Minimum, m.Maximum, m.EmptyImage, m.FullImage, m.Direction);
     }
-    MeterSetValue(31, 70);
-    MeterSetValue(32, 45);
+    MeterSetValue(numbers::kLeftMeter, 70);
+    MeterSetValue(numbers::kRightMeter, 45);
     Buttons({8, 9, 3, 4, 5, 6, 7, 13, 14, 15, 16, 21, 1, 2, 17, 18, 19, 20, 10, 11, 12});
     for (int g : {2, 11, 12, 18, 20}) ui::GadgetByNumber(g)->hide();
     for (int g : {23, 24, 22}) {
@@ -75,59 +76,62 @@ void BuildMain(const QString& gifPath) {
         AnimationCreate(main, g, a.X, a.Y, a.Width, a.Height);
         AnimationPlayClip(g, a.StoppedClip);
     }
-    const LevelRecord& level = LevelTable[25];
-    LevelCreate(main, 25, level.X, level.Y, level.Minimum, level.Maximum, level.EmptyImage,
-                level.FullImage, 8, 0);
-    LevelSetValue(25, 60);
+    const LevelRecord& level = LevelTable[numbers::kVolumeBar];
+    LevelCreate(main, numbers::kVolumeBar, level.X, level.Y, level.Minimum, level.Maximum,
+                level.EmptyImage, level.FullImage, 8, 0);
+    LevelSetValue(numbers::kVolumeBar, 60);
     for (int g : {33, 34}) {
         const SliderRecord& s = trackbars[g];
         HSliderCreate(main, g, s.X, s.Y, s.Minimum, s.Maximum, s.TrackImage, s.ThumbImage,
                       s.Flags, s.PressedTrackImage);
     }
-    HSliderSetValue(33, 0);
-    HSliderSetValue(34, 30);
-    const LinkRecord& link = hyperlinks[30];
-    ImageLinkCreate(main, 30, link.X, link.Y, link.Target, link.Image, 5, 0);
+    HSliderSetValue(numbers::kBalanceSlider, 0);
+    HSliderSetValue(numbers::kPositionSlider, 30);
+    const LinkRecord& link = hyperlinks[numbers::kMakerLink];
+    ImageLinkCreate(main, numbers::kMakerLink, link.X, link.Y, link.Target, link.Image, 5, 0);
 }
 
 void BuildOthers() {
     Buttons({35, 41, 42, 43});
-    const LinkRecord& link = hyperlinks[36];
-    ImageLinkCreate(ui::WindowByNumber(1), 36, link.X, link.Y, link.Target, link.Image, 5, 0);
+    const LinkRecord& link = hyperlinks[numbers::kInfoMakerLink];
+    ImageLinkCreate(ui::WindowByNumber(numbers::kInfoWindow), numbers::kInfoMakerLink, link.X,
+                    link.Y, link.Target, link.Image, 5, 0);
 
-    QWidget* playlist = ui::WindowByNumber(2);
-    QWidget* container = ListFrameFromRow(playlist, ListFrameTable[39]);
-    auto* list = static_cast<QListWidget*>(ListBoxFromRow(container, ListColourTable[38]));
+    QWidget* playlist = ui::WindowByNumber(numbers::kPlaylistWindow);
+    QWidget* container = ListFrameFromRow(playlist, ListFrameTable[numbers::kPlaylistFrame]);
+    auto* list = static_cast<QListWidget*>(
+        ListBoxFromRow(container, ListColourTable[numbers::kPlaylistRows]));
     for (const char* row : {"1. Opening [0:03:12]", "2. Second song [0:04:01]", "3. Module [0:02:44]"}) {
         list->addItem(row);
     }
-    const SliderRecord& scroll = trackbars[40];
-    VSliderCreate(playlist, 40, scroll.X, scroll.Y, scroll.Width, scroll.Height - 1,
-                  scroll.TrackColour, scroll.PressedTrackColour, scroll.Minimum, scroll.Maximum,
-                  scroll.ThumbImage, scroll.Flags);
-    VSliderSetValue(40, 0);
+    const SliderRecord& scroll = trackbars[numbers::kPlaylistScrollSlider];
+    VSliderCreate(playlist, numbers::kPlaylistScrollSlider, scroll.X, scroll.Y, scroll.Width,
+                  scroll.Height - 1, scroll.TrackColour, scroll.PressedTrackColour, scroll.Minimum,
+                  scroll.Maximum, scroll.ThumbImage, scroll.Flags);
+    VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
 
-    QWidget* video = ui::WindowByNumber(3);
-    const TextStripRecord& strip = TextStripTable[45];
-    QWidget* titleStrip = TextStripCreate(video, 45, strip.X, strip.Y, strip.Width, strip.Text,
-                                          strip.BackgroundImage, strip.FontNumber, strip.TextColour,
-                                          strip.Flags, strip.TextX, strip.TextY, strip.OutlineColour,
-                                          strip.EndCapImage);
+    QWidget* video = ui::WindowByNumber(numbers::kVideoWindow);
+    const TextStripRecord& strip = TextStripTable[numbers::kVideoTitleStrip];
+    QWidget* titleStrip =
+        TextStripCreate(video, numbers::kVideoTitleStrip, strip.X, strip.Y, strip.Width, strip.Text,
+                        strip.BackgroundImage, strip.FontNumber, strip.TextColour, strip.Flags,
+                        strip.TextX, strip.TextY, strip.OutlineColour, strip.EndCapImage);
     titleStrip->resize(video->width() - 80, titleStrip->height());
-    TextStripSetText(45, "A video with a long title");
-    const ImageGadgetRecord& display = images[44];
+    TextStripSetText(numbers::kVideoTitleStrip, "A video with a long title");
+    const ImageGadgetRecord& display = images[numbers::kVideoDisplay];
     ImageGadgetCreate(video, 44, display.X, display.Y, display.Width, display.Height, 0);
 
-    QWidget* settings = ui::WindowByNumber(5);
-    StButtonFromRow(settings, stbuttons[51]);
-    TreeFromRow(settings, trees[52]);
+    QWidget* settings = ui::WindowByNumber(numbers::kSettingsWindow);
+    StButtonFromRow(settings, stbuttons[numbers::kSettingsSaveButton]);
+    TreeFromRow(settings, trees[numbers::kSettingsTree]);
     TreeAddItem(52, "    About");
-    TextLinkCreate(settings, 53, sthyperlinks[53].X, sthyperlinks[53].Y, sthyperlinks[53].Width,
-                   sthyperlinks[53].Height, sthyperlinks[53].Text, sthyperlinks[53].TextColour, 0);
-    PanelFromRow(settings, panels[54]);
-    QWidget* tab = PanelTabFromRow(paneltabs[55]);
-    Frame3DFromRow(tab, frame3ds[56]);
-    const ImageGadgetRecord& about = images[57];
+    const StHyperlinkRecord& site = sthyperlinks[numbers::kSettingsMakerLink];
+    TextLinkCreate(settings, numbers::kSettingsMakerLink, site.X, site.Y, site.Width, site.Height,
+                   site.Text, site.TextColour, 0);
+    PanelFromRow(settings, panels[numbers::kSettingsPanel]);
+    QWidget* tab = PanelTabFromRow(paneltabs[numbers::kSettingsAboutTab]);
+    Frame3DFromRow(tab, frame3ds[numbers::kSettingsFrame]);
+    const ImageGadgetRecord& about = images[numbers::kSettingsAboutPicture];
     ImageGadgetCreate(tab, 57, about.X, about.Y, about.Width, about.Height, about.Image);
 }
 
@@ -163,12 +167,12 @@ int main(int argc, char** argv) {
     for (int n : {0, 1, 2, 3, 5}) OpenSkinWindow(n);
     BuildMain(gifPath);
     BuildOthers();
-    QWidget* video = ui::WindowByNumber(3);
+    QWidget* video = ui::WindowByNumber(numbers::kVideoWindow);
     video->resize(260, 180);
-    ui::GadgetByNumber(44)->resize(260 - 10, 180 - 16 - 5);
-    SkinWindowPaint(3);
-    ui::WindowByNumber(2)->resize(200, 150);
-    SkinWindowPaint(2);
+    ui::GadgetByNumber(numbers::kVideoDisplay)->resize(260 - 10, 180 - 16 - 5);
+    SkinWindowPaint(numbers::kVideoWindow);
+    ui::WindowByNumber(numbers::kPlaylistWindow)->resize(200, 150);
+    SkinWindowPaint(numbers::kPlaylistWindow);
     for (int n : {0, 1, 2, 3, 5}) ui::WindowByNumber(n)->show();
     QCoreApplication::processEvents();
 
@@ -184,14 +188,16 @@ int main(int argc, char** argv) {
         shots.push_back({caption, ui::WindowByNumber(n)->grab().toImage()});
     }
     shots.push_back({"play button: normal, hover, pressed", ButtonStates()});
-    LedLabelWindow(ledlabels[26].LabelId)->hide();  // the two share a place, one at a time
+    LedLabelWindow(ledlabels[numbers::kPlayTimeLed].LabelId)
+        ->hide();  // the two share a place, one at a time
     GifAreaWidget(27)->show();
     GifAreaPlay(27);
     for (int i = 0; i < 40; ++i) {  // let the movie reach a frame that shows its text
         QCoreApplication::processEvents();
         ui::Delay(25);
     }
-    shots.push_back({"GIF area playing in the place of LED label 26", ui::WindowByNumber(0)->grab().toImage()});
+    shots.push_back({"GIF area playing in the place of LED label 26",
+                     ui::WindowByNumber(numbers::kMainWindow)->grab().toImage()});
 
     int width = 0, height = kMarginPx;
     for (const Shot& s : shots) {

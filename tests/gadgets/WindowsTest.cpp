@@ -13,6 +13,7 @@
 
 #include "QtApp.h"
 #include "TestSkin.h"
+#include "core/GadgetNumbers.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/frame3ds.h"
@@ -42,7 +43,10 @@ protected:
     }
     void TearDown() override {
         CloseSkinWindows();
-        for (int n : {0, 1, 2, 3, 5}) ui::UnregisterWindow(n);
+        for (int n : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow,
+                      numbers::kVideoWindow, numbers::kSettingsWindow}) {
+            ui::UnregisterWindow(n);
+        }
         ResetSkinGadgets();
         ui::ClearEventQueue();
     }
@@ -61,7 +65,7 @@ QPoint ScreenCentred(QSize size) {
 }
 
 TEST_F(WindowsTest, WindowsOpenFromTheirRowsHiddenCentredAndOwned) {
-    QWidget* main = OpenSkinWindow(0);
+    QWidget* main = OpenSkinWindow(numbers::kMainWindow);
     ASSERT_NE(main, nullptr);
     struct Case {
         int n;
@@ -93,8 +97,8 @@ TEST_F(WindowsTest, WindowsOpenFromTheirRowsHiddenCentredAndOwned) {
 }
 
 TEST_F(WindowsTest, ImageBackedWindowsCarryTheirStrips) {
-    QWidget* main = OpenSkinWindow(0);
-    QWidget* info = OpenSkinWindow(1);
+    QWidget* main = OpenSkinWindow(numbers::kMainWindow);
+    QWidget* info = OpenSkinWindow(numbers::kInfoWindow);
     const QImage mainBackground = WindowBackground(main);
     ASSERT_EQ(mainBackground.size(), QSize(326, 100));
     EXPECT_EQ(mainBackground.pixel(0, 12), ImageColour(95));
@@ -105,16 +109,17 @@ TEST_F(WindowsTest, ImageBackedWindowsCarryTheirStrips) {
     EXPECT_EQ(infoBackground.pixel(0, 47), ImageColour(103));
     EXPECT_EQ(infoBackground.pixel(139, 53), ImageColour(103));
     EXPECT_EQ(infoBackground.pixel(139, 54), ImageColour(102));
-    EXPECT_TRUE(WindowBackground(OpenSkinWindow(5)).isNull()) << "the Settings Center is plain";
+    EXPECT_TRUE(WindowBackground(OpenSkinWindow(numbers::kSettingsWindow)).isNull())
+        << "the Settings Center is plain";
 
     // What the window shows is its background.
     EXPECT_EQ(main->grab().toImage().pixel(100, 50), ImageColour(22));
 }
 
 TEST_F(WindowsTest, FrameBuiltWindowsComposeForTheirSize) {
-    OpenSkinWindow(0);
-    QWidget* playlist = OpenSkinWindow(2);
-    const QImage& composed = windows[2].Composed;
+    OpenSkinWindow(numbers::kMainWindow);
+    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+    const QImage& composed = windows[numbers::kPlaylistWindow].Composed;
     ASSERT_EQ(composed.size(), QSize(140, 100));
     struct Probe {
         int x, y, image;
@@ -129,22 +134,22 @@ TEST_F(WindowsTest, FrameBuiltWindowsComposeForTheirSize) {
 
     // Painting again at the same size keeps the picture (no new composition, no repaint).
     const qint64 key = composed.cacheKey();
-    EXPECT_GT(SkinWindowPaint(2), 0);
-    EXPECT_EQ(windows[2].Composed.cacheKey(), key);
+    EXPECT_GT(SkinWindowPaint(numbers::kPlaylistWindow), 0);
+    EXPECT_EQ(windows[numbers::kPlaylistWindow].Composed.cacheKey(), key);
 
     playlist->resize(260, 180);
-    EXPECT_GT(SkinWindowPaint(2), 0);
-    const QImage& resized = windows[2].Composed;
+    EXPECT_GT(SkinWindowPaint(numbers::kPlaylistWindow), 0);
+    const QImage& resized = windows[numbers::kPlaylistWindow].Composed;
     ASSERT_EQ(resized.size(), QSize(260, 180));
     EXPECT_EQ(resized.pixel(243, 0), ImageColour(14));
     EXPECT_EQ(resized.pixel(259, 179), ImageColour(19));
     EXPECT_EQ(resized.pixel(FrameTitleX(260, 17, 83, 6), 0), ImageColour(21));
 
-    QWidget* video = OpenSkinWindow(3);
-    EXPECT_EQ(windows[3].Composed.pixel(0, 0), ImageColour(1));
-    EXPECT_EQ(windows[3].Composed.pixel(60, 50), ImageColour(9));
+    QWidget* video = OpenSkinWindow(numbers::kVideoWindow);
+    EXPECT_EQ(windows[numbers::kVideoWindow].Composed.pixel(0, 0), ImageColour(1));
+    EXPECT_EQ(windows[numbers::kVideoWindow].Composed.pixel(60, 50), ImageColour(9));
     video->resize(0, 0);
-    EXPECT_EQ(SkinWindowPaint(3), 0) << "a window without size is left alone";
+    EXPECT_EQ(SkinWindowPaint(numbers::kVideoWindow), 0) << "a window without size is left alone";
     EXPECT_EQ(SkinWindowPaint(4), 0);
 }
 
@@ -179,8 +184,8 @@ TEST_F(WindowsTest, BackgroundEntriesAreReusedAndSmallBitmapsTile) {
 }
 
 TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
-    OpenSkinWindow(0);
-    QWidget* playlist = OpenSkinWindow(2);
+    OpenSkinWindow(numbers::kMainWindow);
+    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
     playlist->show();
     QCoreApplication::processEvents();
     const QPoint start = playlist->pos();
@@ -200,54 +205,59 @@ TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
     QTest::mouseRelease(playlist, Qt::LeftButton, {}, {170, 120});
     EXPECT_EQ(playlist->size(), QSize(180, 130));
     bool resized = false;
-    for (const ui::EventRecord& r : TakeEvents()) resized |= r.code == ui::EventResized && r.window == 2;
+    for (const ui::EventRecord& r : TakeEvents())
+        resized |= r.code == ui::EventResized && r.window == numbers::kPlaylistWindow;
     EXPECT_TRUE(resized);
 }
 
 // --- Standard controls -------------------------------------------------------------------------
 
 TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
-    OpenSkinWindow(0);
-    QWidget* settings = OpenSkinWindow(5);
+    OpenSkinWindow(numbers::kMainWindow);
+    QWidget* settings = OpenSkinWindow(numbers::kSettingsWindow);
 
-    auto* save = dynamic_cast<QPushButton*>(StButtonFromRow(settings, stbuttons[51]));
+    auto* save = dynamic_cast<QPushButton*>(
+        StButtonFromRow(settings, stbuttons[numbers::kSettingsSaveButton]));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->geometry(), QRect(5, 340, 120, 25));
     EXPECT_EQ(save->text(), "Save settings");
     EXPECT_TRUE(save->isDefault());
     EXPECT_TRUE(save->isFlat());
-    EXPECT_EQ(TooltipTitle(51), "Save settings");
-    EXPECT_EQ(TooltipText(51), "Save settings and quit Vesk Settings Center");
-    EXPECT_EQ(TooltipOf(51)->parentWidget(), save);
+    EXPECT_EQ(TooltipTitle(numbers::kSettingsSaveButton), "Save settings");
+    EXPECT_EQ(TooltipText(numbers::kSettingsSaveButton),
+              "Save settings and quit Vesk Settings Center");
+    EXPECT_EQ(TooltipOf(numbers::kSettingsSaveButton)->parentWidget(), save);
 
-    auto* tree = dynamic_cast<QTreeWidget*>(TreeFromRow(settings, trees[52]));
+    auto* tree = dynamic_cast<QTreeWidget*>(TreeFromRow(settings, trees[numbers::kSettingsTree]));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->geometry(), QRect(5, 10, 120, 320));
     EXPECT_FALSE(tree->rootIsDecorated());
     EXPECT_EQ(TreeAddItem(52, " About"), 0);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), " About");
-    EXPECT_EQ(TooltipTitle(52), "Category list");
+    EXPECT_EQ(TooltipTitle(numbers::kSettingsTree), "Category list");
     EXPECT_EQ(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
               tree->palette().color(QPalette::Active, QPalette::Highlight));
 
-    QWidget* link = TextLinkCreate(settings, 53, 250, 345, 135, 15, sthyperlinks[53].Text,
-                                   sthyperlinks[53].TextColour, 0);
+    QWidget* link = TextLinkCreate(settings, 53, 250, 345, 135, 15,
+                                   sthyperlinks[numbers::kSettingsMakerLink].Text,
+                                   sthyperlinks[numbers::kSettingsMakerLink].TextColour, 0);
     EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
 
-    auto* panel = dynamic_cast<QTabWidget*>(PanelFromRow(settings, panels[54]));
+    auto* panel =
+        dynamic_cast<QTabWidget*>(PanelFromRow(settings, panels[numbers::kSettingsPanel]));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), QRect(135, 10, 360, 320));
-    QWidget* page = PanelTabFromRow(paneltabs[55]);
+    QWidget* page = PanelTabFromRow(paneltabs[numbers::kSettingsAboutTab]);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(panel->count(), 1);
     EXPECT_EQ(panel->tabText(0), "About");
-    auto* frame = dynamic_cast<QGroupBox*>(Frame3DFromRow(page, frame3ds[56]));
+    auto* frame = dynamic_cast<QGroupBox*>(Frame3DFromRow(page, frame3ds[numbers::kSettingsFrame]));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->geometry(), QRect(3, -2, 350, 295));
     EXPECT_EQ(frame->title(), "");
-    const ImageGadgetRecord& about = images[57];
+    const ImageGadgetRecord& about = images[numbers::kSettingsAboutPicture];
     QWidget* picture = ImageGadgetCreate(page, 57, about.X, about.Y, about.Width, about.Height,
                                          about.Image);
     EXPECT_EQ(picture->geometry(), QRect(8, 8, 340, 280));
@@ -261,18 +271,21 @@ TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
     QTest::mouseClick(link, Qt::LeftButton, {}, {5, 5});
     bool saveEvent = false, linkEvent = false;
     for (const ui::EventRecord& r : TakeEvents()) {
-        saveEvent |= r.code == ui::EventGadget && r.gadget == 51 && r.window == 5;
-        linkEvent |= r.code == ui::EventGadget && r.gadget == 53 && r.window == 5;
+        saveEvent |= r.code == ui::EventGadget && r.gadget == numbers::kSettingsSaveButton &&
+                     r.window == numbers::kSettingsWindow;
+        linkEvent |= r.code == ui::EventGadget && r.gadget == numbers::kSettingsMakerLink &&
+                     r.window == numbers::kSettingsWindow;
     }
     EXPECT_TRUE(saveEvent);
     EXPECT_TRUE(linkEvent);
 }
 
 TEST_F(WindowsTest, ListContainerClipsItsLargerListBox) {
-    OpenSkinWindow(0);
-    QWidget* playlist = OpenSkinWindow(2);
-    QWidget* container = ListFrameFromRow(playlist, ListFrameTable[39]);
-    auto* list = dynamic_cast<QListWidget*>(ListBoxFromRow(container, ListColourTable[38]));
+    OpenSkinWindow(numbers::kMainWindow);
+    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+    QWidget* container = ListFrameFromRow(playlist, ListFrameTable[numbers::kPlaylistFrame]);
+    auto* list = dynamic_cast<QListWidget*>(
+        ListBoxFromRow(container, ListColourTable[numbers::kPlaylistRows]));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(container->geometry(), QRect(5, 16, 119, 79));
     EXPECT_EQ(list->geometry(), QRect(-2, -2, 160, 83));

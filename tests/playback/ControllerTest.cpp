@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Hello.h"
+#include "core/GadgetNumbers.h"
 #include "core/InitDirectives.h"
 #include "core/RuntimeVars.h"
 #include "core/_main.h"
@@ -44,8 +45,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kVideoWindow = 3;
-constexpr int kVideoDisplay = 44;
 constexpr DWORD kUnknownHandleAnswer = 0xFFFFFFFFu;
 
 std::string Fixture(const std::string& relative) {
@@ -75,9 +74,9 @@ void StartPlayerParts() {
     FillSkinTables();
     BuildMainWindowStep();
     BuildOtherWindows();
-    ASSERT_NE(ui::WindowByNumber(0), nullptr);
-    ASSERT_NE(ui::WindowByNumber(kVideoWindow), nullptr);
-    ASSERT_NE(ui::GadgetByNumber(kVideoDisplay), nullptr);
+    ASSERT_NE(ui::WindowByNumber(numbers::kMainWindow), nullptr);
+    ASSERT_NE(ui::WindowByNumber(numbers::kVideoWindow), nullptr);
+    ASSERT_NE(ui::GadgetByNumber(numbers::kVideoDisplay), nullptr);
 }
 
 // The windows go while Qt is still there, as End lets them go.
@@ -133,7 +132,7 @@ bool Shown(int gadget) { return ui::GadgetShown(gadget); }
 
 int ShownPlayButton() {
     int shown = 0;
-    for (int button : {10, 11, 12}) {
+    for (int button : {numbers::kPlayButton, numbers::kPlayingButton, numbers::kPausedButton}) {
         if (Shown(button)) shown = shown == 0 ? button : -1;
     }
     return shown;
@@ -188,10 +187,10 @@ protected:
         Playlist.Clear();
         PlaylistRows().ClearRows();
         SelectPlaylistRow(-1);
-        gadgets::LevelSetValue(25, 100);
-        gadgets::HSliderSetValue(33, 0);
-        gadgets::HSliderSetValue(34, 0);
-        ui::HideGadget(25, false);
+        gadgets::LevelSetValue(numbers::kVolumeBar, 100);
+        gadgets::HSliderSetValue(numbers::kBalanceSlider, 0);
+        gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
+        ui::HideGadget(numbers::kVolumeBar, false);
     }
 
     void TearDown() override {
@@ -358,10 +357,10 @@ TEST(ControllerComputations, VideoVolumeIsHalfTheDistanceFromFull) {
 
 TEST_F(ControllerTest, PlayStartsTheEntryUnderTheCursorAndShowsIt) {
     MakeLongPlaylist();
-    gadgets::LevelSetValue(25, 70);
-    gadgets::HSliderSetValue(33, -40);
-    const int volume = gadgets::LevelGetValue(25);
-    const int balance = gadgets::HSliderGetValue(33);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 70);
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, -40);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
+    const int balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
     Volume = -1;
     Balance = -1;
     // The cursor decides, not CurrentIndex.
@@ -372,7 +371,7 @@ TEST_F(ControllerTest, PlayStartsTheEntryUnderTheCursorAndShowsIt) {
     ASSERT_EQ(Runtime.PlayState, StatePlaying);
     ASSERT_NE(Runtime.Channel, 0u);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(gadgets::TextStripShownText(29).toStdString(), "Second");
+    EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(), "Second");
     const QWORD length = BASS_ChannelGetLength(Runtime.Channel);
     EXPECT_EQ(Playlist.Current()->ByteLength, static_cast<int32_t>(length));
     const ChannelAttributes set = AttributesOf(Runtime.Channel);
@@ -382,18 +381,19 @@ TEST_F(ControllerTest, PlayStartsTheEntryUnderTheCursorAndShowsIt) {
     EXPECT_EQ(Volume, -1);
     EXPECT_EQ(Balance, -1);
 
-    EXPECT_EQ(ShownPlayButton(), 11);
-    EXPECT_TRUE(LedVisible(26));
-    EXPECT_TRUE(LedVisible(28));
-    EXPECT_TRUE(LedShows(28, "0:00:02"));
-    EXPECT_TRUE(LedShows(26, "0:00:00"));
-    EXPECT_FALSE(LedShows(26, "0:00:01")) << "the picture comparison tells texts apart";
+    EXPECT_EQ(ShownPlayButton(), numbers::kPlayingButton);
+    EXPECT_TRUE(LedVisible(numbers::kPlayTimeLed));
+    EXPECT_TRUE(LedVisible(numbers::kTrackLengthLed));
+    EXPECT_TRUE(LedShows(numbers::kTrackLengthLed, "0:00:02"));
+    EXPECT_TRUE(LedShows(numbers::kPlayTimeLed, "0:00:00"));
+    EXPECT_FALSE(LedShows(numbers::kPlayTimeLed, "0:00:01"))
+        << "the picture comparison tells texts apart";
     QWidget* gif = gadgets::GifAreaWidget(27);
     ASSERT_NE(gif, nullptr);
     EXPECT_TRUE(gif->isHidden());
-    EXPECT_EQ(gadgets::AnimationClip(22), 180);
-    EXPECT_EQ(gadgets::AnimationClip(24), 160);
-    EXPECT_EQ(gadgets::AnimationClip(23), 150);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 180);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kShuffleToggle), 160);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 150);
 
     const QWORD before = BASS_ChannelGetPosition(Runtime.Channel);
     EXPECT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(Runtime.Channel) > before; }, 2000))
@@ -407,13 +407,13 @@ TEST_F(ControllerTest, TogglesShowTheirFlagsInTheClipPairs) {
     Runtime.RepeatAll = 0;
     PlayAt(0);
     ASSERT_EQ(Runtime.PlayState, StatePlaying);
-    EXPECT_EQ(gadgets::AnimationClip(22), 181);
-    EXPECT_EQ(gadgets::AnimationClip(24), 161);
-    EXPECT_EQ(gadgets::AnimationClip(23), 150);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 181);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kShuffleToggle), 161);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 150);
     StopPlayback();
-    EXPECT_EQ(gadgets::AnimationClip(22), 185);
-    EXPECT_EQ(gadgets::AnimationClip(24), 165);
-    EXPECT_EQ(gadgets::AnimationClip(23), 154);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 185);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kShuffleToggle), 165);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kRepeatToggle), 154);
 }
 
 TEST_F(ControllerTest, PauseHoldsThePositionAndResumeGoesOn) {
@@ -424,18 +424,19 @@ TEST_F(ControllerTest, PauseHoldsThePositionAndResumeGoesOn) {
 
     TogglePause();
     EXPECT_EQ(Runtime.PlayState, StatePaused);
-    EXPECT_EQ(gadgets::AnimationClip(22), 184) << "paused shows the stopped clips";
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 184)
+        << "paused shows the stopped clips";
     const QWORD held = BASS_ChannelGetPosition(Runtime.Channel);
     Wait(400);
     EXPECT_EQ(BASS_ChannelGetPosition(Runtime.Channel), held);
 
-    gadgets::LevelSetValue(25, 60);
-    gadgets::HSliderSetValue(33, 20);
-    const int volume = gadgets::LevelGetValue(25);
-    const int balance = gadgets::HSliderGetValue(33);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 60);
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, 20);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
+    const int balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
     TogglePause();
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
-    EXPECT_EQ(gadgets::AnimationClip(22), 180);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 180);
     Wait(700);
     EXPECT_GT(BASS_ChannelGetPosition(Runtime.Channel), held);
     const ChannelAttributes resumed = AttributesOf(Runtime.Channel);
@@ -459,7 +460,7 @@ TEST_F(ControllerTest, StopReleasesTheChannelAndResetsTheDisplays) {
     MeterLeft = 0;
     ASSERT_TRUE(PassUntil([] { return MeterLeft > 0; }, 1500));
     Runtime.PositionDragging = 1;
-    gadgets::HSliderSetValue(34, 40);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 40);
     Playlist.Select(2);  // the cursor elsewhere: stopping brings it back to CurrentIndex
 
     StopPlayback();
@@ -468,11 +469,11 @@ TEST_F(ControllerTest, StopReleasesTheChannelAndResetsTheDisplays) {
     EXPECT_EQ(BASS_ChannelGetLength(channel), ~QWORD{0}) << "the channel is freed";
     EXPECT_EQ(Playlist.Index(), 0);
     EXPECT_EQ(Runtime.PositionDragging, 0);
-    EXPECT_EQ(gadgets::HSliderGetValue(34), 0);
-    EXPECT_EQ(MeterPixels(31), 0);
-    EXPECT_EQ(MeterPixels(32), 0);
-    EXPECT_TRUE(LedShows(26, "0:00:00"));
-    EXPECT_EQ(ShownPlayButton(), 10);
+    EXPECT_EQ(gadgets::HSliderGetValue(numbers::kPositionSlider), 0);
+    EXPECT_EQ(MeterPixels(numbers::kLeftMeter), 0);
+    EXPECT_EQ(MeterPixels(numbers::kRightMeter), 0);
+    EXPECT_TRUE(LedShows(numbers::kPlayTimeLed, "0:00:00"));
+    EXPECT_EQ(ShownPlayButton(), numbers::kPlayButton);
 }
 
 TEST_F(ControllerTest, StopLeavesStoppedAndUnstartedAlone) {
@@ -518,7 +519,7 @@ TEST_F(ControllerTest, UnplayableFileIsReportedAndNothingPlays) {
         EXPECT_EQ(Runtime.PlayState, c.state);
         EXPECT_EQ(Runtime.Channel, 0u);
         EXPECT_EQ(Playlist.Count(), 2) << "the entry stays";
-        EXPECT_EQ(ShownPlayButton(), 10);
+        EXPECT_EQ(ShownPlayButton(), numbers::kPlayButton);
     }
 }
 
@@ -594,7 +595,7 @@ TEST_F(ControllerTest, NextAndPreviousMoveWrapAndStartByTheRules) {
         if (c.state == StateStopped) Runtime.PlayState = StateStopped;
         Playlist.Select(c.cursor);
         Runtime.CurrentIndex = c.cursor;
-        gadgets::TextStripSetText(29, "untouched");
+        gadgets::TextStripSetText(numbers::kTitleStrip, "untouched");
 
         if (c.op == Next) PlayNextEntry(); else PlayPreviousEntry();
 
@@ -607,11 +608,14 @@ TEST_F(ControllerTest, NextAndPreviousMoveWrapAndStartByTheRules) {
         if (c.plays) {
             EXPECT_EQ(Runtime.PlayState, StatePlaying) << label;
             EXPECT_NE(Runtime.Channel, 0u) << label;
-            EXPECT_EQ(gadgets::TextStripShownText(29).toStdString(), titles[c.index]) << label;
+            EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(),
+                      titles[c.index])
+                << label;
         } else {
             EXPECT_EQ(Runtime.PlayState, StateStopped) << label;
             EXPECT_EQ(Runtime.Channel, 0u) << label;
-            EXPECT_EQ(gadgets::TextStripShownText(29).toStdString(), "untouched") << label;
+            EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(), "untouched")
+                << label;
         }
     }
 }
@@ -701,11 +705,11 @@ TEST_F(ControllerTest, TheEndOfATrackFollowsRepeatAndShuffle) {
             EXPECT_EQ(Runtime.PlayState, StateStopped) << label;
             EXPECT_EQ(Runtime.Channel, 0u) << label;
             EXPECT_EQ(Runtime.CurrentIndex, c.start) << label;
-            EXPECT_EQ(gadgets::HSliderGetValue(34), 0) << label;
-            EXPECT_EQ(MeterPixels(31), 0) << label;
-            EXPECT_EQ(MeterPixels(32), 0) << label;
-            EXPECT_TRUE(LedShows(26, "0:00:00")) << label;
-            EXPECT_EQ(ShownPlayButton(), 10) << label;
+            EXPECT_EQ(gadgets::HSliderGetValue(numbers::kPositionSlider), 0) << label;
+            EXPECT_EQ(MeterPixels(numbers::kLeftMeter), 0) << label;
+            EXPECT_EQ(MeterPixels(numbers::kRightMeter), 0) << label;
+            EXPECT_TRUE(LedShows(numbers::kPlayTimeLed, "0:00:00")) << label;
+            EXPECT_EQ(ShownPlayButton(), numbers::kPlayButton) << label;
         } else {
             EXPECT_EQ(Runtime.PlayState, StatePlaying) << label;
             EXPECT_NE(Runtime.Channel, 0u) << label;
@@ -721,10 +725,10 @@ TEST_F(ControllerTest, MetersShowTheLevelWeightedByBalanceAndVolume) {
     // The controls hold what their pixels can show: the values are read back.
     const std::pair<int, int> settings[] = {{0, 100}, {40, 100}, {-50, 100}, {0, 50}, {70, 30}};
     for (const auto& [setBalance, setVolume] : settings) {
-        gadgets::HSliderSetValue(33, setBalance);
-        gadgets::LevelSetValue(25, setVolume);
-        const int b = gadgets::HSliderGetValue(33);
-        const int v = gadgets::LevelGetValue(25);
+        gadgets::HSliderSetValue(numbers::kBalanceSlider, setBalance);
+        gadgets::LevelSetValue(numbers::kVolumeBar, setVolume);
+        const int b = gadgets::HSliderGetValue(numbers::kBalanceSlider);
+        const int v = gadgets::LevelGetValue(numbers::kVolumeBar);
         // Peaks 16000 left and 8000 right in per cent of full scale, the side away from the
         // balance weighted down, times the volume.
         const double wl = b > 0 ? 1.0 - b / 100.0 : 1.0;
@@ -738,15 +742,15 @@ TEST_F(ControllerTest, MetersShowTheLevelWeightedByBalanceAndVolume) {
         EXPECT_EQ(Level, 0x1F403E80u) << "left 16000, right 8000";
         EXPECT_EQ(MeterLeft, left) << b << " " << v;
         EXPECT_EQ(MeterRight, right) << b << " " << v;
-        EXPECT_GT(MeterPixels(31), 0);
-        EXPECT_GT(MeterPixels(32), 0);
+        EXPECT_GT(MeterPixels(numbers::kLeftMeter), 0);
+        EXPECT_GT(MeterPixels(numbers::kRightMeter), 0);
     }
 }
 
 TEST_F(ControllerTest, MutedMetersStayAtZeroWhileTheTrackIsHeard) {
     MakePlaylist({{Fixture("playback/constant-2s.wav"), 0, "constant", "0:00:02"}});
-    gadgets::LevelSetValue(25, 80);
-    const int volume = gadgets::LevelGetValue(25);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 80);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
     ASSERT_GT(volume, 0);
     Runtime.Muted = 1;
     PlayAt(0);
@@ -754,8 +758,8 @@ TEST_F(ControllerTest, MutedMetersStayAtZeroWhileTheTrackIsHeard) {
         << "starting ignores Muted";
     Level = 0;
     ASSERT_TRUE(PassUntil([] { return BASS_ChannelGetPosition(Runtime.Channel) > 4000; }, 1500));
-    EXPECT_EQ(MeterPixels(31), 0);
-    EXPECT_EQ(MeterPixels(32), 0);
+    EXPECT_EQ(MeterPixels(numbers::kLeftMeter), 0);
+    EXPECT_EQ(MeterPixels(numbers::kRightMeter), 0);
     EXPECT_EQ(Level, 0u) << "the level is not read while muted";
 }
 
@@ -775,17 +779,18 @@ TEST_F(ControllerTest, APlayingChannelIsNextDueWhenItsLevelWindowMovesOn) {
 TEST_F(ControllerTest, TimeAndPositionFollowThePlayingTrack) {
     MakePlaylist({{Fixture("playback/constant-2s.wav"), 0, "constant", "0:00:02"}});
     PlayAt(0);
-    ASSERT_TRUE(PassUntil([] { return gadgets::HSliderGetValue(34) >= 10; }, 1500));
+    ASSERT_TRUE(
+        PassUntil([] { return gadgets::HSliderGetValue(numbers::kPositionSlider) >= 10; }, 1500));
     const QWORD length = BASS_ChannelGetLength(Runtime.Channel);
-    EXPECT_NEAR(gadgets::HSliderGetValue(34),
+    EXPECT_NEAR(gadgets::HSliderGetValue(numbers::kPositionSlider),
                 100.0 * BASS_ChannelGetPosition(Runtime.Channel) / length, 3);
     // Held by the user: the pass leaves the slider alone.
     Runtime.PositionDragging = 1;
-    gadgets::HSliderSetValue(34, 90);
-    const int held = gadgets::HSliderGetValue(34);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 90);
+    const int held = gadgets::HSliderGetValue(numbers::kPositionSlider);
     for (int pass = 0; pass < 5; ++pass) LoopPass();
-    EXPECT_EQ(gadgets::HSliderGetValue(34), held);
-    ASSERT_TRUE(PassUntil([] { return LedShows(26, "0:00:01"); }, 1500));
+    EXPECT_EQ(gadgets::HSliderGetValue(numbers::kPositionSlider), held);
+    ASSERT_TRUE(PassUntil([] { return LedShows(numbers::kPlayTimeLed, "0:00:01"); }, 1500));
 }
 
 TEST_F(ControllerTest, ATrackShorterThanOneHundredBytesKeepsTheSliderAtZero) {
@@ -806,15 +811,15 @@ TEST_F(ControllerTest, SeekMovesTheChannelToTheSlidersPerCent) {
     PlayAt(0);
     TogglePause();
     ASSERT_EQ(Runtime.PlayState, StatePaused);
-    gadgets::HSliderSetValue(34, 50);
-    const int percent = gadgets::HSliderGetValue(34);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 50);
+    const int percent = gadgets::HSliderGetValue(numbers::kPositionSlider);
     const QWORD length = BASS_ChannelGetLength(Runtime.Channel);
     SeekToSlider();
     EXPECT_EQ(BASS_ChannelGetPosition(Runtime.Channel), AudioSeekBytes(percent, length));
 
     TogglePause();
-    gadgets::HSliderSetValue(34, 25);
-    const int quarter = gadgets::HSliderGetValue(34);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 25);
+    const int quarter = gadgets::HSliderGetValue(numbers::kPositionSlider);
     SeekToSlider();
     const QWORD position = BASS_ChannelGetPosition(Runtime.Channel);
     // The library lands on the frame (4 bytes) that holds the byte asked for.
@@ -824,7 +829,7 @@ TEST_F(ControllerTest, SeekMovesTheChannelToTheSlidersPerCent) {
     // Nothing unless playing or paused.
     const DWORD channel = Runtime.Channel;
     Runtime.PlayState = StateStopped;
-    gadgets::HSliderSetValue(34, 90);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 90);
     SeekToSlider();
     EXPECT_LT(BASS_ChannelGetPosition(channel), AudioSeekBytes(75, length));
     Runtime.PlayState = StatePlaying;
@@ -835,10 +840,10 @@ TEST_F(ControllerTest, SeekMovesTheChannelToTheSlidersPerCent) {
 TEST_F(ControllerTest, VolumeAndBalanceSlideTheChannelAndAreStored) {
     MakeLongPlaylist();
     PlayAt(0);
-    gadgets::LevelSetValue(25, 40);
-    gadgets::HSliderSetValue(33, -30);
-    const int volume = gadgets::LevelGetValue(25);
-    const int balance = gadgets::HSliderGetValue(33);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 40);
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, -30);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
+    const int balance = gadgets::HSliderGetValue(numbers::kBalanceSlider);
     ApplyVolumeBalance();
     EXPECT_EQ(Volume, volume);
     EXPECT_EQ(Balance, balance);
@@ -849,52 +854,52 @@ TEST_F(ControllerTest, VolumeAndBalanceSlideTheChannelAndAreStored) {
 }
 
 TEST_F(ControllerTest, VolumeAndBalanceAreStoredWithNothingPlaying) {
-    gadgets::LevelSetValue(25, 30);
-    gadgets::HSliderSetValue(33, 50);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 30);
+    gadgets::HSliderSetValue(numbers::kBalanceSlider, 50);
     ApplyVolumeBalance();
-    EXPECT_EQ(Volume, gadgets::LevelGetValue(25));
-    EXPECT_EQ(Balance, gadgets::HSliderGetValue(33));
+    EXPECT_EQ(Volume, gadgets::LevelGetValue(numbers::kVolumeBar));
+    EXPECT_EQ(Balance, gadgets::HSliderGetValue(numbers::kBalanceSlider));
 }
 
 TEST_F(ControllerTest, MuteFadesOutHidesTheBarAndUnmuteComesBack) {
     MakeLongPlaylist();
-    gadgets::LevelSetValue(25, 70);
-    const int volume = gadgets::LevelGetValue(25);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 70);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
     PlayAt(0);
 
     Runtime.Muted = 1;
     ApplyMute();
-    EXPECT_FALSE(Shown(25));
-    EXPECT_EQ(gadgets::AnimationClip(22), 180);
+    EXPECT_FALSE(Shown(numbers::kVolumeBar));
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 180);
     Wait(700);
     EXPECT_EQ(AttributesOf(Runtime.Channel).volume, 0u);
 
     Runtime.Muted = 0;
     ApplyMute();
-    EXPECT_TRUE(Shown(25));
+    EXPECT_TRUE(Shown(numbers::kVolumeBar));
     Wait(700);
     EXPECT_EQ(AttributesOf(Runtime.Channel).volume, static_cast<DWORD>(volume));
 
     // The toggle's playing clip in state 1 while the bar is at 0.
-    gadgets::LevelSetValue(25, 0);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 0);
     ApplyMute();
-    EXPECT_EQ(gadgets::AnimationClip(22), 181);
+    EXPECT_EQ(gadgets::AnimationClip(numbers::kMuteToggle), 181);
 }
 
 // --- Video ----------------------------------------------------------------------------------------
 
 TEST_F(ControllerTest, VideoPlaysInTheVideoWindowAndStopCloses) {
     MakePlaylist({{Fixture("video/mpeg4-mp3-16x9.avi"), 1, "clip", "0:00:02"}});
-    gadgets::LevelSetValue(25, 100);
+    gadgets::LevelSetValue(numbers::kVolumeBar, 100);
     PlayAt(0);
     ASSERT_EQ(Runtime.PlayState, StatePlaying);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(PlaybackHasVideo());
     EXPECT_EQ(Runtime.Channel, 0u);
     EXPECT_EQ(Runtime.VideoFullScreen, 0);
-    EXPECT_EQ(gadgets::windows[kVideoWindow].Visible, 1);
-    EXPECT_EQ(ShownPlayButton(), 11);
-    EXPECT_EQ(gadgets::TextStripShownText(29).toStdString(), "clip");
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 1);
+    EXPECT_EQ(ShownPlayButton(), numbers::kPlayingButton);
+    EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(), "clip");
 
     ASSERT_TRUE(PassUntil([] { return VideoPositionMs(CurrentVideo.get()) > 0; }, 3000));
     LoopPass();
@@ -908,9 +913,9 @@ TEST_F(ControllerTest, VideoPlaysInTheVideoWindowAndStopCloses) {
 
     StopPlayback();
     EXPECT_FALSE(PlaybackHasVideo());
-    EXPECT_EQ(gadgets::windows[kVideoWindow].Visible, 0);
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 0);
     EXPECT_EQ(Runtime.PlayState, StateStopped);
-    EXPECT_EQ(ShownPlayButton(), 10);
+    EXPECT_EQ(ShownPlayButton(), numbers::kPlayButton);
 }
 
 TEST_F(ControllerTest, VideoSeekGoesToTheSlidersShareOfTheDuration) {
@@ -918,8 +923,8 @@ TEST_F(ControllerTest, VideoSeekGoesToTheSlidersShareOfTheDuration) {
     PlayAt(0);
     ASSERT_TRUE(PlaybackHasVideo());
     TogglePause();
-    gadgets::HSliderSetValue(34, 50);
-    const int percent = gadgets::HSliderGetValue(34);
+    gadgets::HSliderSetValue(numbers::kPositionSlider, 50);
+    const int percent = gadgets::HSliderGetValue(numbers::kPositionSlider);
     const int duration = VideoDurationMs(CurrentVideo.get());
     ASSERT_GT(duration, 1000);
     SeekToSlider();
@@ -936,7 +941,7 @@ TEST_F(ControllerTest, AVideoTheEngineCannotPlayIsReported) {
     EXPECT_EQ(boxes[0].text, "Video format not supported or file not found!");
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
     EXPECT_FALSE(PlaybackHasVideo());
-    EXPECT_EQ(gadgets::windows[kVideoWindow].Visible, 0);
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 0);
 }
 
 TEST_F(ControllerTest, AVideoThatPlaysToItsEndStopsAfterTheLastEntry) {
@@ -947,7 +952,7 @@ TEST_F(ControllerTest, AVideoThatPlaysToItsEndStopsAfterTheLastEntry) {
         << VideoPositionMs(CurrentVideo.get()) << " of " << VideoDurationMs(CurrentVideo.get());
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_FALSE(PlaybackHasVideo());
-    EXPECT_EQ(gadgets::windows[kVideoWindow].Visible, 0);
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
 #include "gadgets/GadgetProps.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override {
         player = std::make_unique<PlayerFixture>();
         ASSERT_TRUE(player->started);
-        main = player->Window(WindowMain);
-        info = player->Window(InfoWindowNumber);
+        main = player->Window(numbers::kMainWindow);
+        info = player->Window(numbers::kInfoWindow);
         ASSERT_NE(info, nullptr);
     }
     void TearDown() override {
@@ -56,31 +57,31 @@ TEST_F(InfoWindow, IsBuiltHiddenWithItsPictureButtonAndLink) {
         EXPECT_EQ(background.pixel(at), strip.pixel(at - QPoint(0, 47))) << at.x() << "," << at.y();
     }
     EXPECT_EQ(background.pixel(70, 20), picture.pixel(70, 20));
-    ASSERT_NE(player->Gadget(GadgetInfoHide), nullptr);
-    EXPECT_EQ(player->Gadget(GadgetInfoHide)->geometry(), QRect(0, 0, 9, 100));
-    ASSERT_NE(player->Gadget(GadgetInfoLink), nullptr);
-    EXPECT_EQ(player->Gadget(GadgetInfoLink)->pos(), QPoint(99, 88));
-    EXPECT_EQ(gadgets::TooltipText(GadgetInfoHide), " Hide info window ");
-    EXPECT_EQ(gadgets::TooltipText(GadgetInfoLink), " Visit Vesk site! ");
+    ASSERT_NE(player->Gadget(numbers::kInfoHideButton), nullptr);
+    EXPECT_EQ(player->Gadget(numbers::kInfoHideButton)->geometry(), QRect(0, 0, 9, 100));
+    ASSERT_NE(player->Gadget(numbers::kInfoMakerLink), nullptr);
+    EXPECT_EQ(player->Gadget(numbers::kInfoMakerLink)->pos(), QPoint(99, 88));
+    EXPECT_EQ(gadgets::TooltipText(numbers::kInfoHideButton), " Hide info window ");
+    EXPECT_EQ(gadgets::TooltipText(numbers::kInfoMakerLink), " Visit Vesk site! ");
 }
 
 TEST_F(InfoWindow, ShowsBesideTheMainWindowAndItsButtonHidesIt) {
-    player->Click(GadgetShowInfo);
+    player->Click(numbers::kShowInfoButton);
     EXPECT_TRUE(info->isVisible());
-    EXPECT_EQ(gadgets::windows[InfoWindowNumber].Visible, 1);
+    EXPECT_EQ(gadgets::windows[numbers::kInfoWindow].Visible, 1);
     EXPECT_TRUE(DockedToMain());
-    EXPECT_FALSE(player->Shown(GadgetShowInfo));
-    EXPECT_TRUE(player->Shown(GadgetHideInfo));
+    EXPECT_FALSE(player->Shown(numbers::kShowInfoButton));
+    EXPECT_TRUE(player->Shown(numbers::kHideInfoButton));
 
-    player->Click(GadgetInfoHide);
+    player->Click(numbers::kInfoHideButton);
     EXPECT_FALSE(info->isVisible());
-    EXPECT_EQ(gadgets::windows[InfoWindowNumber].Visible, 0);
-    EXPECT_TRUE(player->Shown(GadgetShowInfo));
-    EXPECT_FALSE(player->Shown(GadgetHideInfo));
+    EXPECT_EQ(gadgets::windows[numbers::kInfoWindow].Visible, 0);
+    EXPECT_TRUE(player->Shown(numbers::kShowInfoButton));
+    EXPECT_FALSE(player->Shown(numbers::kHideInfoButton));
 }
 
 TEST_F(InfoWindow, StaysDockedWhenTheMainWindowIsDragged) {
-    player->Click(GadgetShowInfo);
+    player->Click(numbers::kShowInfoButton);
     ASSERT_TRUE(DockedToMain());
     // A press on the main window's background, not on a control, drags it.
     const QPoint press = main->mapToGlobal(QPoint(120, 50));
@@ -100,7 +101,7 @@ TEST_F(InfoWindow, StaysDockedWhenTheMainWindowIsDragged) {
     EXPECT_TRUE(DockedToMain()) << info->x() << "," << info->y();
 
     // Hidden, it is left where it was.
-    player->Click(GadgetInfoHide);
+    player->Click(numbers::kInfoHideButton);
     const QPoint hiddenAt = info->pos();
     main->move(main->pos() + QPoint(10, 10));
     player->Pump();
@@ -110,8 +111,8 @@ TEST_F(InfoWindow, StaysDockedWhenTheMainWindowIsDragged) {
 TEST_F(InfoWindow, TheLinkOpensTheSiteWhenReleasedOverIt) {
     std::vector<std::string> opened;
     gadgets::SetLinkOpener([&](const std::string& address) { opened.push_back(address); });
-    player->Click(GadgetShowInfo);
-    player->Click(GadgetInfoLink);
+    player->Click(numbers::kShowInfoButton);
+    player->Click(numbers::kInfoMakerLink);
     EXPECT_EQ(opened, std::vector<std::string>{gadgets::kDefaultSiteAddress});
     EXPECT_TRUE(info->isVisible()) << "the link leaves the window shown";
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
 #include "gadgets/GadgetProps.h"
@@ -64,7 +65,7 @@ protected:
         ASSERT_TRUE(player->started);
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(),
                   QRect(0, 0, kScreenWidth, kScreenHeight));
-        window = player->Window(VideoWindowNumber);
+        window = player->Window(numbers::kVideoWindow);
         ASSERT_NE(window, nullptr);
     }
 
@@ -78,7 +79,7 @@ protected:
         Playlist.First();
         Runtime.CurrentIndex = 0;
         SelectPlaylistRow(0);
-        player->Click(GadgetPlay);
+        player->Click(numbers::kPlayButton);
         ASSERT_EQ(Runtime.PlayState, StatePlaying);
         ASSERT_TRUE(PlaybackHasVideo());
         Pump();
@@ -98,7 +99,7 @@ protected:
 
     void Pump() { player->Pump(); }
 
-    QWidget* Display() const { return player->Gadget(GadgetVideoDisplay); }
+    QWidget* Display() const { return player->Gadget(numbers::kVideoDisplay); }
     QWidget* Picture() const {
         return CurrentVideo ? CurrentVideo->Graph->Picture() : nullptr;
     }
@@ -178,7 +179,7 @@ TEST(VideoGeometry, TheBottomStripResizesAndTheRestMoves) {
 // --- The window ----------------------------------------------------------------------------------
 
 TEST_F(VideoWindow, StartUpBuildsTheOtherWindowsHiddenInOrder) {
-    QWidget* main = player->Window(WindowMain);
+    QWidget* main = player->Window(numbers::kMainWindow);
     std::vector<int> order;
     for (QObject* child : main->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -186,8 +187,10 @@ TEST_F(VideoWindow, StartUpBuildsTheOtherWindowsHiddenInOrder) {
         const int number = widget && widget->isWindow() ? ui::WindowNumberOf(widget) : -1;
         if (number != -1) order.push_back(number);
     }
-    EXPECT_EQ(order, (std::vector<int>{WindowInfo, WindowVideo, WindowPlaylist, WindowSettings}));
-    for (int number : {WindowInfo, WindowVideo, WindowPlaylist, WindowSettings}) {
+    EXPECT_EQ(order, (std::vector<int>{numbers::kInfoWindow, numbers::kVideoWindow,
+                                       numbers::kPlaylistWindow, numbers::kSettingsWindow}));
+    for (int number : {numbers::kInfoWindow, numbers::kVideoWindow, numbers::kPlaylistWindow,
+                       numbers::kSettingsWindow}) {
         ASSERT_NE(player->Window(number), nullptr) << number;
         EXPECT_FALSE(player->Window(number)->isVisible()) << number;
         EXPECT_EQ(gadgets::windows[number].Visible, 0) << number;
@@ -195,21 +198,22 @@ TEST_F(VideoWindow, StartUpBuildsTheOtherWindowsHiddenInOrder) {
     EXPECT_EQ(window->size(), QSize(140, 100));
     EXPECT_EQ(window->windowTitle(), "Vesk Video Output");
     EXPECT_TRUE(window->acceptDrops());
-    for (int gadget : {GadgetVideoHide, GadgetVideoDisplay, GadgetVideoTitle}) {
+    for (int gadget :
+         {numbers::kVideoHideButton, numbers::kVideoDisplay, numbers::kVideoTitleStrip}) {
         ASSERT_NE(player->Gadget(gadget), nullptr) << gadget;
-        EXPECT_EQ(ui::WindowNumberOf(player->Gadget(gadget)), VideoWindowNumber) << gadget;
+        EXPECT_EQ(ui::WindowNumberOf(player->Gadget(gadget)), numbers::kVideoWindow) << gadget;
     }
     EXPECT_EQ(Display()->geometry(), QRect(5, 16, 132, 91));
-    EXPECT_EQ(gadgets::TooltipText(GadgetVideoHide), " Hide video window ");
+    EXPECT_EQ(gadgets::TooltipText(numbers::kVideoHideButton), " Hide video window ");
 }
 
 TEST_F(VideoWindow, AVideoFromThePlaylistOpensTheWindowAboveTheParkedMainWindow) {
     PlayFromPlaylist({VideoFixture("mpeg4-mp3-16x9.avi")});
     // 192 x 108 pictures: the window is 8 wider and 19 taller, centred at the top.
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(gadgets::windows[VideoWindowNumber].Visible, 1);
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 1);
     EXPECT_EQ(window->geometry(), QRect((kScreenWidth - 200) / 2, 0, 200, 127));
-    QWidget* main = player->Window(WindowMain);
+    QWidget* main = player->Window(numbers::kMainWindow);
     EXPECT_EQ(main->pos(),
               QPoint((kScreenWidth - kMainWidth) / 2, kScreenHeight - kMainHeight));
     // Laid out for its size: the picture fills the display.
@@ -217,10 +221,10 @@ TEST_F(VideoWindow, AVideoFromThePlaylistOpensTheWindowAboveTheParkedMainWindow)
     ASSERT_NE(Picture(), nullptr);
     EXPECT_EQ(Picture()->parentWidget(), Display());
     EXPECT_EQ(Picture()->geometry(), QRect(0, 0, 190, 106));
-    EXPECT_EQ(player->Gadget(GadgetVideoHide)->pos(), QPoint(187, 4));
-    EXPECT_TRUE(player->Shown(GadgetVideoHide));
-    EXPECT_EQ(player->Gadget(GadgetVideoTitle)->width(), 120);
-    EXPECT_EQ(gadgets::TextStripList.Find(GadgetVideoTitle)->Text,
+    EXPECT_EQ(player->Gadget(numbers::kVideoHideButton)->pos(), QPoint(187, 4));
+    EXPECT_TRUE(player->Shown(numbers::kVideoHideButton));
+    EXPECT_EQ(player->Gadget(numbers::kVideoTitleStrip)->width(), 120);
+    EXPECT_EQ(gadgets::TextStripList.Find(numbers::kVideoTitleStrip)->Text,
               Playlist.Current()->Title + " [" + Playlist.Current()->Length + "]");
 
     // Frames arrive in the display: red on the left, blue on the right.
@@ -247,10 +251,10 @@ TEST_F(VideoWindow, TheTitleStripShowsTheTitleInLowerCaseWithTheLength) {
     // Wider, so the whole text fits.
     window->resize(400, 200);
     Pump();
-    EXPECT_EQ(player->Gadget(GadgetVideoTitle)->width(), 320);
+    EXPECT_EQ(player->Gadget(numbers::kVideoTitleStrip)->width(), 320);
     const std::string expected = "big clip.avi [" + Playlist.Current()->Length + "]";
     EXPECT_EQ(Playlist.Current()->Title.substr(0, 8), "Big Clip");
-    EXPECT_EQ(gadgets::TextStripShownText(GadgetVideoTitle).toStdString(), expected);
+    EXPECT_EQ(gadgets::TextStripShownText(numbers::kVideoTitleStrip).toStdString(), expected);
 }
 
 TEST_F(VideoWindow, FullScreenIsBlackWithThePictureAcrossTheWidthAndReturns) {
@@ -263,7 +267,7 @@ TEST_F(VideoWindow, FullScreenIsBlackWithThePictureAcrossTheWidthAndReturns) {
     EXPECT_EQ(window->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
     EXPECT_EQ(Display()->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
     EXPECT_EQ(Picture()->geometry(), QRect(0, 96, kScreenWidth, 576));
-    EXPECT_FALSE(player->Shown(GadgetVideoHide));
+    EXPECT_FALSE(player->Shown(numbers::kVideoHideButton));
     const QImage background = gadgets::WindowBackground(window);
     ASSERT_FALSE(background.isNull());
     EXPECT_TRUE(Black(background.pixel(50, 50)));
@@ -279,7 +283,7 @@ TEST_F(VideoWindow, FullScreenIsBlackWithThePictureAcrossTheWidthAndReturns) {
     Pump();
     EXPECT_EQ(Runtime.VideoFullScreen, 0);
     EXPECT_EQ(window->geometry(), normal);
-    EXPECT_TRUE(player->Shown(GadgetVideoHide));
+    EXPECT_TRUE(player->Shown(numbers::kVideoHideButton));
     EXPECT_EQ(Picture()->geometry(), QRect(0, 0, 190, 106));
     EXPECT_EQ(gadgets::WindowBackground(window).size(), normal.size()) << "the frame is back";
 }
@@ -368,14 +372,14 @@ TEST_F(VideoWindow, AltEnterAndEscapeSwitchFullScreenThroughTheMenuCommands) {
 TEST_F(VideoWindow, ButtonFortyThreeStopsAndPlaysNothingElse) {
     PlayFromPlaylist({VideoFixture("mpeg4-mp3-16x9.avi"), VideoFixture("mjpeg-pcm-4x3.avi"),
                       AudioFixture("constant-44100.wav")});
-    player->Click(GadgetVideoHide);
+    player->Click(numbers::kVideoHideButton);
     Pump();
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_FALSE(PlaybackHasVideo());
     EXPECT_EQ(Runtime.Channel, 0u);
     EXPECT_EQ(Runtime.CurrentIndex, 0);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(gadgets::windows[VideoWindowNumber].Visible, 0);
+    EXPECT_EQ(gadgets::windows[numbers::kVideoWindow].Visible, 0);
     for (int pass = 0; pass < 20; ++pass) RunLoopPass();
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_FALSE(PlaybackHasVideo());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GadgetNumbers.h"
 #include "platform/ui/Events.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
@@ -323,8 +324,8 @@ TEST_F(PlaylistModelTest, RebuildGivesPendingEventsToWindowsNotHandlers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ui::EventRecord click;
     click.code = ui::EventLeftUp;
-    click.window = 2;
-    click.gadget = 41;
+    click.window = numbers::kPlaylistWindow;
+    click.gadget = numbers::kPlaylistHideButton;
     ui::PostEvent(click);
     ASSERT_EQ(ui::QueuedEventCount(), 1u);
     AppendEntry("/m/a.wav", "", "0:00:01");

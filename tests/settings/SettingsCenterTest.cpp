@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeLoop.h"
 #include "core/_main.h"
 #include "gadgets/GadgetProps.h"
@@ -36,7 +37,7 @@ protected:
         registry::WriteString(registry::Root::CurrentUser, "Software\\Vesk", "Volume", "70");
         player = std::make_unique<PlayerFixture>();
         ASSERT_TRUE(player->started);
-        window = player->Window(SettingsWindowNumber);
+        window = player->Window(numbers::kSettingsWindow);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
@@ -53,46 +54,46 @@ TEST_F(SettingsCenter, IsBuiltHiddenFromItsLayoutRows) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Vesk Settings Center");
     EXPECT_EQ(window->size(), QSize(496, 372));
-    EXPECT_EQ(window->parentWidget(), player->Window(WindowMain));
+    EXPECT_EQ(window->parentWidget(), player->Window(numbers::kMainWindow));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowTitleHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
 
-    auto* save = qobject_cast<QPushButton*>(player->Gadget(GadgetSettingsSave));
+    auto* save = qobject_cast<QPushButton*>(player->Gadget(numbers::kSettingsSaveButton));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), "Save settings");
     EXPECT_EQ(save->geometry(), QRect(5, 340, 120, 25));
-    EXPECT_EQ(gadgets::TooltipTitle(GadgetSettingsSave), "Save settings");
-    EXPECT_EQ(gadgets::TooltipText(GadgetSettingsSave),
+    EXPECT_EQ(gadgets::TooltipTitle(numbers::kSettingsSaveButton), "Save settings");
+    EXPECT_EQ(gadgets::TooltipText(numbers::kSettingsSaveButton),
               "Save settings and quit Vesk Settings Center");
 
-    auto* tree = qobject_cast<QTreeWidget*>(player->Gadget(GadgetSettingsTree));
+    auto* tree = qobject_cast<QTreeWidget*>(player->Gadget(numbers::kSettingsTree));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->geometry(), QRect(5, 10, 120, 320));
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "    About");
-    EXPECT_EQ(gadgets::TooltipTitle(GadgetSettingsTree), "Category list");
-    EXPECT_EQ(gadgets::TooltipText(GadgetSettingsTree), "Select category from list");
+    EXPECT_EQ(gadgets::TooltipTitle(numbers::kSettingsTree), "Category list");
+    EXPECT_EQ(gadgets::TooltipText(numbers::kSettingsTree), "Select category from list");
 
-    auto* link = qobject_cast<QLabel*>(player->Gadget(GadgetSettingsLink));
+    auto* link = qobject_cast<QLabel*>(player->Gadget(numbers::kSettingsMakerLink));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text().toStdString(), gadgets::kDefaultSiteAddress);
     EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
-    auto* panel = qobject_cast<QTabWidget*>(player->Gadget(GadgetSettingsPanel));
+    auto* panel = qobject_cast<QTabWidget*>(player->Gadget(numbers::kSettingsPanel));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), QRect(135, 10, 360, 320));
     ASSERT_EQ(panel->count(), 1);
     EXPECT_EQ(panel->tabText(0), "About");
-    QWidget* page = player->Gadget(GadgetSettingsAboutTab);
+    QWidget* page = player->Gadget(numbers::kSettingsAboutTab);
     EXPECT_EQ(panel->widget(0), page);
-    auto* frame = qobject_cast<QGroupBox*>(player->Gadget(GadgetSettingsFrame));
+    auto* frame = qobject_cast<QGroupBox*>(player->Gadget(numbers::kSettingsFrame));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), page);
     EXPECT_EQ(frame->geometry(), QRect(3, -2, 350, 295));
     EXPECT_TRUE(frame->title().isEmpty());
-    auto* picture = gadgets::ImageControlOf(GadgetSettingsPicture);
+    auto* picture = gadgets::ImageControlOf(numbers::kSettingsAboutPicture);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->parentWidget(), page);
     EXPECT_EQ(picture->geometry(), QRect(8, 8, 340, 280));
@@ -101,43 +102,43 @@ TEST_F(SettingsCenter, IsBuiltHiddenFromItsLayoutRows) {
 
 TEST_F(SettingsCenter, SetupOpensItAndSaveSettingsHidesItSavingNothing) {
     const std::string stored = StoreBytes();
-    const int volume = gadgets::LevelGetValue(GadgetVolumeBar);
+    const int volume = gadgets::LevelGetValue(numbers::kVolumeBar);
     const int stayOnTop = Runtime.StayOnTop;
     for (int round = 0; round < 2; ++round) {
-        player->Click(GadgetSetup);
+        player->Click(numbers::kSetupButton);
         EXPECT_TRUE(window->isVisible()) << round;
-        player->Click(GadgetSettingsSave);
+        player->Click(numbers::kSettingsSaveButton);
         EXPECT_FALSE(window->isVisible()) << round;
-        EXPECT_EQ(ui::WindowByNumber(SettingsWindowNumber), window) << "never destroyed";
+        EXPECT_EQ(ui::WindowByNumber(numbers::kSettingsWindow), window) << "never destroyed";
     }
     EXPECT_EQ(StoreBytes(), stored);
-    EXPECT_EQ(gadgets::LevelGetValue(GadgetVolumeBar), volume);
+    EXPECT_EQ(gadgets::LevelGetValue(numbers::kVolumeBar), volume);
     EXPECT_EQ(Runtime.StayOnTop, stayOnTop);
 }
 
 TEST_F(SettingsCenter, TheWindowSystemsCloseHidesItAndKeepsIt) {
     const std::string stored = StoreBytes();
-    player->Click(GadgetSetup);
+    player->Click(numbers::kSetupButton);
     ASSERT_TRUE(window->isVisible());
     QCloseEvent request;
     QSpontaneKeyEvent::setSpontaneous(&request);
     QApplication::sendEvent(window, &request);
     player->Pump();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(ui::WindowByNumber(SettingsWindowNumber), window);
+    EXPECT_EQ(ui::WindowByNumber(numbers::kSettingsWindow), window);
     EXPECT_EQ(Runtime.QuitRequested, 0) << "the program keeps running";
     EXPECT_EQ(StoreBytes(), stored);
     // Shown again, it is the same window with the same controls.
-    player->Click(GadgetSetup);
+    player->Click(numbers::kSetupButton);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(player->Gadget(GadgetSettingsTree), nullptr);
+    EXPECT_NE(player->Gadget(numbers::kSettingsTree), nullptr);
 }
 
 TEST_F(SettingsCenter, TheLinkOpensTheSite) {
     std::vector<std::string> opened;
     gadgets::SetLinkOpener([&](const std::string& address) { opened.push_back(address); });
-    player->Click(GadgetSetup);
-    player->Click(GadgetSettingsLink);
+    player->Click(numbers::kSetupButton);
+    player->Click(numbers::kSettingsMakerLink);
     EXPECT_EQ(opened, std::vector<std::string>{gadgets::kDefaultSiteAddress});
     EXPECT_TRUE(window->isVisible());
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PlaylistWindowFixture.h"
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/textstrips.h"
@@ -208,7 +209,7 @@ TEST_F(PlaylistOperations, ClearAsksAndEmptiesOnlyOnYes) {
     EXPECT_TRUE(EntryPaths().empty());
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_EQ(Runtime.CurrentIndex, 1);
-    EXPECT_EQ(gadgets::TextStripShownText(29).toStdString(), "No track loaded");
+    EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(), "No track loaded");
 }
 
 TEST_F(PlaylistOperations, EnterPlaysTheSelectedRow) {
@@ -263,7 +264,7 @@ TEST_F(PlaylistOperations, DoubleClickCountsOnlyOnTheShownList) {
     EXPECT_EQ(Runtime.PlayState, StateNothingPlayed);
 
     // Shown, but the pointer has left the list by the time the event is handled.
-    gadgets::windows[PlaylistWindowNumber].Visible = 1;
+    gadgets::windows[numbers::kPlaylistWindow].Visible = 1;
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
     HandleQueued(window->mapToGlobal(QPoint(60, 8)));
     EXPECT_EQ(Runtime.CurrentIndex, 0);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "core/_main.h"
 #include "gadgets/Fonts.h"
@@ -47,8 +48,8 @@ void PlaylistWindowTest::SetUp() {
     CreatePlaylist();
     BuildMainWindow();
     BuildPlaylistWindow();
-    main = ui::WindowByNumber(0);
-    window = ui::WindowByNumber(PlaylistWindowNumber);
+    main = ui::WindowByNumber(numbers::kMainWindow);
+    window = ui::WindowByNumber(numbers::kPlaylistWindow);
     list = PlaylistListView();
     ASSERT_NE(main, nullptr);
     ASSERT_NE(window, nullptr);
@@ -77,7 +78,7 @@ std::vector<int> PlaylistWindowTest::HandleQueued(QPoint cursor) {
         EventWindow = ui::EventWindowNumber();
         CursorPos = cursor;
         Runtime.LastEvent = Event;
-        if (EventWindow == PlaylistWindowNumber) {
+        if (EventWindow == numbers::kPlaylistWindow) {
             PlaylistWindowHandler();
             handled.push_back(Event);
         }

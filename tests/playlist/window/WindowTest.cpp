@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlaylistWindowFixture.h"
+#include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -61,14 +62,14 @@ TEST_F(PlaylistWindow, BuiltHiddenFromItsLayoutRows) {
         QRect geometry;
         QWidget* parent;
     };
-    QWidget* container = Gadget(GadgetPlaylistFrame);
+    QWidget* container = Gadget(numbers::kPlaylistFrame);
     ASSERT_NE(container, nullptr);
     const Place places[] = {
-        {GadgetPlaylistHide, {127, 4, 9, 9}, window},
-        {GadgetPlaylistSearch, {116, 4, 9, 9}, window},
-        {GadgetPlaylistFrame, {5, 16, 119, 79}, window},
-        {GadgetPlaylistRows, {-2, -2, 160, 83}, container},
-        {GadgetPlaylistScroll, {128, 16, 7, 78}, window},
+        {numbers::kPlaylistHideButton, {127, 4, 9, 9}, window},
+        {numbers::kPlaylistSearchButton, {116, 4, 9, 9}, window},
+        {numbers::kPlaylistFrame, {5, 16, 119, 79}, window},
+        {numbers::kPlaylistRows, {-2, -2, 160, 83}, container},
+        {numbers::kPlaylistScrollSlider, {128, 16, 7, 78}, window},
     };
     for (const Place& place : places) {
         QWidget* control = Gadget(place.gadget);
@@ -77,11 +78,11 @@ TEST_F(PlaylistWindow, BuiltHiddenFromItsLayoutRows) {
         EXPECT_EQ(control->parentWidget(), place.parent) << place.gadget;
         EXPECT_FALSE(control->isHidden()) << place.gadget;
     }
-    EXPECT_EQ(gadgets::TooltipText(GadgetPlaylistHide), " Hide playlist window ");
-    EXPECT_EQ(gadgets::TooltipText(GadgetPlaylistSearch), " Search ");
-    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll), 0);
+    EXPECT_EQ(gadgets::TooltipText(numbers::kPlaylistHideButton), " Hide playlist window ");
+    EXPECT_EQ(gadgets::TooltipText(numbers::kPlaylistSearchButton), " Search ");
+    EXPECT_EQ(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider), 0);
 
-    EXPECT_EQ(Gadget(GadgetPlaylistRows), list);
+    EXPECT_EQ(Gadget(numbers::kPlaylistRows), list);
     EXPECT_EQ(list->model(), &PlaylistRows());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(list->acceptDrops());
@@ -121,7 +122,7 @@ TEST_F(PlaylistWindow, TheListDrawsNoToolkitScrollBar) {
         HandleQueuedAt({10, 10});
         QApplication::processEvents();
         const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect inside = Gadget(GadgetPlaylistFrame)->geometry();
+        const QRect inside = Gadget(numbers::kPlaylistFrame)->geometry();
         int light = 0;
         for (int x = inside.right() - 20; x <= inside.right(); ++x) {
             for (int y = inside.top(); y <= inside.bottom(); ++y) {
@@ -144,8 +145,8 @@ TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
     EXPECT_EQ(PlaylistVisible(), 1);
     EXPECT_EQ(window->pos(), QPoint(kMainAt.x() + 326, kMainAt.y()));
     EXPECT_EQ(window->size(), QSize(140, 100));
-    EXPECT_FALSE(ui::GadgetShown(19));
-    EXPECT_TRUE(ui::GadgetShown(20));
+    EXPECT_FALSE(ui::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_TRUE(ui::GadgetShown(numbers::kHidePlaylistButton));
 
     // The user moves and enlarges it; hiding brings it back beside the main window at the
     // main window's height, its width kept.
@@ -156,10 +157,10 @@ TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
     EXPECT_EQ(window->geometry(), QRect(kMainAt.x() + 326, kMainAt.y(), 220, 100));
-    EXPECT_TRUE(ui::GadgetShown(19));
-    EXPECT_FALSE(ui::GadgetShown(20));
+    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_FALSE(ui::GadgetShown(numbers::kHidePlaylistButton));
     // Its controls follow the new height at once.
-    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->size(), QSize(220 - 21, 100 - 16 - 5));
+    EXPECT_EQ(Gadget(numbers::kPlaylistFrame)->size(), QSize(220 - 21, 100 - 16 - 5));
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(220, 100));
 
     // The loop goes on between the two clicks.
@@ -180,8 +181,8 @@ TEST_F(PlaylistWindow, DockedBelowTheMainWindowItIsStillHidden) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
     EXPECT_EQ(window->geometry(), below) << "hidden where it lies";
-    EXPECT_TRUE(ui::GadgetShown(19));
-    EXPECT_FALSE(ui::GadgetShown(20));
+    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_FALSE(ui::GadgetShown(numbers::kHidePlaylistButton));
 }
 
 TEST_F(PlaylistWindow, HideButtonClickHidesTheWindow) {
@@ -190,16 +191,16 @@ TEST_F(PlaylistWindow, HideButtonClickHidesTheWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ui::DispatchPendingAndDiscard();
     // The search button does nothing; the hide button hides.
-    QTest::mouseClick(Gadget(GadgetPlaylistSearch), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Gadget(numbers::kPlaylistSearchButton), Qt::LeftButton, {}, QPoint(4, 4));
     HandleQueuedAt({120, 8});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 1);
-    QTest::mouseClick(Gadget(GadgetPlaylistHide), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Gadget(numbers::kPlaylistHideButton), Qt::LeftButton, {}, QPoint(4, 4));
     const std::vector<int> handled = HandleQueuedAt({131, 8});
     EXPECT_NE(std::find(handled.begin(), handled.end(), ui::EventLeftUp), handled.end());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
-    EXPECT_TRUE(ui::GadgetShown(19));
+    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
 }
 
 TEST_F(PlaylistWindow, EnlargedWindowLaysOutItsControls) {
@@ -207,21 +208,21 @@ TEST_F(PlaylistWindow, EnlargedWindowLaysOutItsControls) {
     ShowPlaylistWindow();
     HandleQueuedAt({10, 10});
     FillRows(50);
-    gadgets::VSliderSetValue(GadgetPlaylistScroll, 50);
-    const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+    gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 50);
+    const int value = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
     window->resize(170, 130);
     const std::vector<int> handled = HandleQueuedAt({10, 10});
     EXPECT_NE(std::find(handled.begin(), handled.end(), ui::EventResized), handled.end());
 
-    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->geometry(), QRect(5, 16, 149, 109));
+    EXPECT_EQ(Gadget(numbers::kPlaylistFrame)->geometry(), QRect(5, 16, 149, 109));
     EXPECT_EQ(list->geometry(), QRect(-2, -2, 153, 149));
-    EXPECT_EQ(Gadget(GadgetPlaylistHide)->pos(), QPoint(157, 4));
-    EXPECT_EQ(Gadget(GadgetPlaylistSearch)->pos(), QPoint(146, 4));
-    EXPECT_EQ(Gadget(GadgetPlaylistScroll)->geometry(), QRect(158, 16, 7, 109));
-    EXPECT_FALSE(Gadget(GadgetPlaylistScroll)->isHidden());
+    EXPECT_EQ(Gadget(numbers::kPlaylistHideButton)->pos(), QPoint(157, 4));
+    EXPECT_EQ(Gadget(numbers::kPlaylistSearchButton)->pos(), QPoint(146, 4));
+    EXPECT_EQ(Gadget(numbers::kPlaylistScrollSlider)->geometry(), QRect(158, 16, 7, 109));
+    EXPECT_FALSE(Gadget(numbers::kPlaylistScrollSlider)->isHidden());
     // The slider keeps its value over the new height (as near as its pixels allow).
     const int pixels = gadgets::ValueToPixels(value, 109, 0, 100);
-    EXPECT_EQ(gadgets::VSliderGetValue(GadgetPlaylistScroll),
+    EXPECT_EQ(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider),
               gadgets::PixelsToValue(pixels, 109, 0, 100));
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(170, 130));
 }
@@ -232,10 +233,10 @@ TEST_F(PlaylistWindow, RepaintRecomposesWithoutLayingOut) {
     HandleQueuedAt({10, 10});
     window->resize(200, 150);
     ui::DispatchPendingAndDiscard();  // the size change never reaches the handler
-    ui::PostEvent({ui::EventRepaint, PlaylistWindowNumber, ui::kNoGadget, 0, -1, 0, {}});
+    ui::PostEvent({ui::EventRepaint, numbers::kPlaylistWindow, ui::kNoGadget, 0, -1, 0, {}});
     HandleQueuedAt({10, 10});
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(200, 150));
-    EXPECT_EQ(Gadget(GadgetPlaylistFrame)->size(), QSize(119, 79));
+    EXPECT_EQ(Gadget(numbers::kPlaylistFrame)->size(), QSize(119, 79));
 }
 
 TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
@@ -245,16 +246,16 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
     // The slider as created (78 pixels high): no size change has laid the window out yet.
     ui::DispatchPendingAndDiscard();
     FillRows(200);
-    QWidget* slider = Gadget(GadgetPlaylistScroll);
+    QWidget* slider = Gadget(numbers::kPlaylistScrollSlider);
     ASSERT_EQ(slider->height(), 78);
     int y = 5;
     // 50 and 0 read back as set: rows 100 and 0 come to the top.
     for (int value : {50, 0, 25, 70}) {
-        gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
+        gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
         // Any event of the slider applies its value: here the pointer passing over it.
         QTest::mouseMove(slider, QPoint(3, ++y));
         HandleQueued(slider->mapToGlobal(QPoint(3, y)));
-        const int readBack = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+        const int readBack = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
         if (value == 50) {
             EXPECT_EQ(PlaylistTopRow(), 100);
         } else if (value == 0) {
@@ -263,8 +264,14 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
         EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(readBack, 200)) << "value " << value;
     }
     // Events of other controls leave the list where it is.
-    gadgets::VSliderSetValue(GadgetPlaylistScroll, 10);
-    ui::PostEvent({ui::EventMouseMove, PlaylistWindowNumber, GadgetPlaylistSearch, 0, -1, 0, {}});
+    gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 10);
+    ui::PostEvent({ui::EventMouseMove,
+                   numbers::kPlaylistWindow,
+                   numbers::kPlaylistSearchButton,
+                   0,
+                   -1,
+                   0,
+                   {}});
     const int before = PlaylistTopRow();
     HandleQueuedAt({120, 8});
     EXPECT_EQ(PlaylistTopRow(), before);
@@ -276,11 +283,11 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
     HandleQueuedAt({60, 8});
     ASSERT_EQ(slider->height(), 80);
     for (int value : {50, 33, 90}) {
-        gadgets::VSliderSetValue(GadgetPlaylistScroll, value);
+        gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
         QTest::mouseMove(slider, QPoint(3, ++y));
         HandleQueued(slider->mapToGlobal(QPoint(3, y)));
         EXPECT_EQ(PlaylistTopRow(),
-                  ScrolledTopRow(gadgets::VSliderGetValue(GadgetPlaylistScroll), 200))
+                  ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider), 200))
             << "value " << value;
     }
 }
@@ -291,14 +298,14 @@ TEST_F(PlaylistWindow, DraggingTheSliderScrollsTheList) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     FillRows(200);
     HandleQueuedAt({10, 10});
-    QWidget* slider = Gadget(GadgetPlaylistScroll);
+    QWidget* slider = Gadget(numbers::kPlaylistScrollSlider);
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(3, 6));
     const QPoint drag = slider->mapToGlobal(QPoint(3, 45));
     QTest::mouseMove(slider, QPoint(3, 45));
     HandleQueued(drag);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(3, 45));
     HandleQueued(drag);
-    const int value = gadgets::VSliderGetValue(GadgetPlaylistScroll);
+    const int value = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
     EXPECT_GT(value, 0);
     EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(value, 200));
 }
@@ -346,8 +353,8 @@ TEST_F(PlaylistWindow, PressesOnTheListAndControlsStartNoGesture) {
         QPoint at;  // in the target
     };
     for (const Case& c :
-         {Case{list->viewport(), {20, 20}}, Case{Gadget(GadgetPlaylistSearch), {4, 4}},
-          Case{Gadget(GadgetPlaylistScroll), {3, 40}}}) {
+         {Case{list->viewport(), {20, 20}}, Case{Gadget(numbers::kPlaylistSearchButton), {4, 4}},
+          Case{Gadget(numbers::kPlaylistScrollSlider), {3, 40}}}) {
         QTest::mousePress(c.target, Qt::LeftButton, {}, c.at);
         HandleQueued(c.target->mapToGlobal(c.at));
         EXPECT_FALSE(gadgets::WindowGestureActive());
@@ -402,8 +409,9 @@ TEST_F(PlaylistWindow, RightClickOnTheListAsksForThePopupMenu) {
     EXPECT_EQ(shownAt[0], onList);
 
     // Not while the window counts as hidden.
-    gadgets::windows[PlaylistWindowNumber].Visible = 0;
-    ui::PostEvent({ui::EventRightDown, PlaylistWindowNumber, GadgetPlaylistRows, 0, -1, 0, {}});
+    gadgets::windows[numbers::kPlaylistWindow].Visible = 0;
+    ui::PostEvent(
+        {ui::EventRightDown, numbers::kPlaylistWindow, numbers::kPlaylistRows, 0, -1, 0, {}});
     HandleQueued(onList);
     EXPECT_EQ(shownAt.size(), 1u);
 }
@@ -428,7 +436,7 @@ TEST_F(PlaylistWindow, DeleteAndEnterGiveTheirCommands) {
         }
         ASSERT_EQ(menus.size(), 1u) << c.key;
         EXPECT_EQ(menus[0].menuId, c.command);
-        EXPECT_EQ(menus[0].window, PlaylistWindowNumber);
+        EXPECT_EQ(menus[0].window, numbers::kPlaylistWindow);
     }
 }
 
