@@ -1,8 +1,8 @@
-# vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
-# One GoogleTest executable; every test runs as its own CTest process, labelled with the
-# executable's name (ctest -L picks executables), headless
-# (tests/support/TestMain.cpp sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and
-# VESK_ANIMATION_SCALE=0 unless they are set already).
+# vesk_add_test: one GoogleTest executable whose tests each run as their own CTest process.
+# Usage: vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
+# Every test is labelled with the executable's name (ctest -L picks executables) and runs
+# headless (tests/support/TestMain.cpp sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy
+# and VESK_ANIMATION_SCALE=0 unless they are set already).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
