@@ -1,5 +1,5 @@
-find_package(Qt6 REQUIRED COMPONENTS Test)
 # The playlist window: built offscreen beside the main window, driven by injected events.
+find_package(Qt6 REQUIRED COMPONENTS Test)
 vesk_add_test(playlist_window_test
     SOURCES window/PlaylistWindowFixture.cpp window/WindowTest.cpp window/OperationsTest.cpp
         window/GeometryTest.cpp
