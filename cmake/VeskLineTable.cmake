@@ -1,4 +1,5 @@
-# vesk_add_line_table(<executable target>)
+# vesk_add_line_table: writes an executable's line file after each of its links.
+# Usage: vesk_add_line_table(<executable target>)
 # After each link of the target, vesk-linetable writes "<executable>.lines" beside it: the
 # rows of the program's own statements (files under the source tree), which the fault handler
 # maps to name the module and line of a fault. Without that file faults are reported at an

@@ -1,9 +1,10 @@
-# vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>] [XVFB])
-# One GoogleTest executable; every test runs as its own CTest process, labelled with the
-# executable's name (ctest -L picks executables), headless (vesk_test_main sets
-# QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and VESK_ANIMATION_SCALE=0 unless they are
-# set already). XVFB labels the tests that drive real programs on a private X server: they
-# alone may lose a race with a loaded machine, and only they get a second run.
+# vesk_add_test: one GoogleTest executable whose tests each run as their own CTest process.
+# Usage: vesk_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>] [XVFB])
+# Every test is labelled with the executable's name (ctest -L picks executables) and runs
+# headless (vesk_test_main sets QT_QPA_PLATFORM=offscreen, SDL_AUDIODRIVER=dummy and
+# VESK_ANIMATION_SCALE=0 unless they are set already). XVFB labels the tests that drive real
+# programs on a private X server: they alone may lose a race with a loaded machine, and only
+# they get a second run.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

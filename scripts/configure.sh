@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ with Ninja. A build folder is configured once;
-# arguments given in VESK_CMAKE_ARGS configure it again with them.
+# Configures and builds the project into build/ with Ninja.
+# A build folder is configured once; arguments given in VESK_CMAKE_ARGS configure it again
+# with them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VESK_BUILD_DIR:-$top/build}"

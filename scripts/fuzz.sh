@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/fuzz.sh [seconds] [target...]
+# Builds the fuzz targets and runs each on its seeds for a while; fails when one finds something.
+# Usage: scripts/fuzz.sh [seconds] [target...]
 # Builds the fuzz targets (clang, address and undefined behaviour checks) into build-asan/,
 # the sanitizer build folder, and runs each for the given time (default 60 s) on the seeds
 # taken from tests/fixtures. What a run finds lands in tests/fuzz/crashes/<target>-*: turn

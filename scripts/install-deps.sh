@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Idempotent: asks apt only for what is
-# missing, and refreshes the package lists only then.
+# Installs every Debian package the project needs.
+# Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs ctest in the current build folder with the given arguments. Tests labelled xvfb drive
-# real programs on a private X server and can lose a race with a loaded machine: a failing one
-# gets one more run, and the run names it. Any other failing test fails the run at once.
+# Runs the tests of the current build folder, with a second run only for those under Xvfb.
+# Takes ctest's arguments. Tests labelled xvfb drive real programs on a private X server and
+# can lose a race with a loaded machine: a failing one gets one more run, and the run names
+# it. Any other failing test fails the run at once.
 set -uo pipefail
 jobs=(-j "${VESK_JOBS:-2}")
 ctest --output-on-failure "${jobs[@]}" "$@" && exit 0

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/sanitize.sh address|thread [ctest arguments...]
+# Builds and runs the suite under AddressSanitizer or ThreadSanitizer.
+# Usage: scripts/sanitize.sh address|thread [ctest arguments...]
 #   address: builds everything with clang under AddressSanitizer + UndefinedBehaviorSanitizer
 #            (and the fuzz targets beside it) in build-asan/, and runs the whole suite.
 #   thread:  builds the audio library's, the playback controller's and the playlist save

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless: the suite, then
-# the suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded code under
-# ThreadSanitizer, and each fuzz target briefly on its seeds. Every stage runs; any failure
-# fails the whole. VESK_QUICK=1 runs the suite alone; arguments go to its ctest.
+# Installs what is missing, builds everything and runs every test headless, in every stage.
+# The stages: the suite, then the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the threaded code under ThreadSanitizer, and each fuzz target briefly on its seeds. Every
+# stage runs; any failure fails the whole. VESK_QUICK=1 runs the suite alone; arguments go to
+# its ctest.
 set -uo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -1,5 +1,5 @@
-// What one playback display update costs in the skin controls: the two meters, the elapsed
-// time label and the position slider repainted with the real skin (offscreen).
+// What one playback display update costs in the skin controls, repainted with the real skin.
+// The two meters, the elapsed time label and the position slider are repainted (offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QWidget>

@@ -1,7 +1,7 @@
-// Starts a program on the current X display and times its start-up from outside, with no
-// help from the program: when its top-level windows are mapped (MapNotify on the root
-// window, matched by _NET_WM_PID) and when its main thread has gone quiet after the last
-// awaited window. Prints one line of key=value figures.
+// Starts a program on the current X display and times its start-up from outside.
+// It has no help from the program: it notes when its top-level windows are mapped (MapNotify
+// on the root window, matched by _NET_WM_PID) and when its main thread has gone quiet after
+// the last awaited window. Prints one line of key=value figures.
 //
 //   bench_player_probe [--windows N] [--quiet-ms MS] [--quiet-share S] [--timeout S]
 //                      [--log FILE] -- program args...

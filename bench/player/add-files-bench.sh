@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# add-files-bench.sh - times the real player adding 1,000 MP3 files given on its command line.
+# Times the real player adding 1,000 MP3 files given on its command line.
 #
 # Makes 1,000 short MP3 files once (2-4 s two-tone chords, ID3 tags, lame 128 kbit/s) in
 # WORK/many, starts its own Xvfb, and runs the player, built with -DVESK_BENCH=ON, under

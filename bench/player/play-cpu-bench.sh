@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# play-cpu-bench.sh - CPU and wake-ups of the real player while it plays and while it idles.
+# CPU and wake-ups of the real player while it plays and while it idles.
 #
 # Starts its own Xvfb, D-Bus session bus and PulseAudio server whose only sink is a null sink
 # (paced in real time, so the player plays at normal speed), and runs the player, built with

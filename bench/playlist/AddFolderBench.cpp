@@ -1,6 +1,7 @@
-// Adding a folder of 2,000 short MP3 files: the total time, and the share of it spent
-// rebuilding the playlist rows (which must stay under 10%). Shares are of process CPU time,
-// which other programs on the machine do not inflate; wall times are printed beside.
+// Adding a folder of 2,000 short MP3 files: the total time and the share spent on the rows.
+// The share is that of rebuilding the playlist rows, which must stay under 10%. Shares are of
+// process CPU time, which other programs on the machine do not inflate; wall times are
+// printed beside.
 //
 // The files are made here with lame: one second of tone, encoded once and copied. The rows
 // share is measured by replaying the same 2,000 rebuilds (1 row, 2 rows, ... 2,000 rows) on

@@ -1,6 +1,7 @@
-// What the library costs in real time: CPU time and thread wake-ups (context switches of
-// all threads) while the output is open and nothing plays, and while an MP3 plays through
-// the default output (SDL_AUDIODRIVER picks the driver; "dummy" paces like a sound card).
+// What the library costs in real time: CPU time and thread wake-ups, idle and while playing.
+// Wake-ups are context switches of all threads, counted while the output is open and nothing
+// plays, and while an MP3 plays through the default output (SDL_AUDIODRIVER picks the driver;
+// "dummy" paces like a sound card).
 //
 // Usage: sound_realtime_bench [seconds of playback] [work folder]
 //        (the 180-s test MP3 of sound_bench is made there when missing)

@@ -1,3 +1,4 @@
+// The library's overhead over the bare decoders, and the heap its streams hold.
 // Plays a 3-minute MP3 and a 3-minute module through the library to the unpaced null output
 // and decodes the same files with the bare decoder libraries; prints CPU and wall time of
 // both and the library's overhead. Then opens and starts streams of 30 s and 180 s and

@@ -1,3 +1,4 @@
+// Probing video files with the engine, and how long a stalled source holds the GUI thread.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

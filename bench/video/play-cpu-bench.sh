@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CPU time of the player showing a video against GStreamer's own playbin showing the same file
-# in an X window with the same picture size, on one private Xvfb, rounds interleaved.
+# CPU time of the player showing a video against GStreamer's own playbin showing the same file.
+# Both show it in an X window with the same picture size, on one private Xvfb, rounds
+# interleaved.
 #
 #   bench/video/play-cpu-bench.sh [--runs N] [--seconds S] [--work DIR] [--player PATH]
 #

@@ -1,3 +1,4 @@
+// The shut-down: stopping playback, storing the settings, the farewell, then End.
 #include "Bye.h"
 
 #include "RuntimeVars.h"

@@ -1,5 +1,5 @@
-#pragma once
 // The shut-down sequence after the main loop, ending in End.
+#pragma once
 
 // Stops playback and frees the audio library.
 void ShutdownAudio();

@@ -1,8 +1,8 @@
+// The player's window numbers and gadget (control) numbers.
 #pragma once
-// The player's window numbers and gadget (control) numbers, the keys of the skin's layout
-// tables (gadgets/GadgetProps.h) and of the event records. A gadget number is unique across
-// all windows and kinds; LED labels 26 and 28 and GIF area 27 use the same numbering for
-// their layout rows although they are not gadgets.
+// The keys of the skin's layout tables (gadgets/GadgetProps.h) and of the event records. A
+// gadget number is unique across all windows and kinds; LED labels 26 and 28 and GIF area 27
+// use the same numbering for their layout rows although they are not gadgets.
 //
 // Only standard headers here: every layer may include this file.
 

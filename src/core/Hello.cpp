@@ -1,3 +1,4 @@
+// Showing, hiding and placing the player's windows, stay-on-top, the greeting and the farewell.
 #include "Hello.h"
 
 #include <QSystemTrayIcon>

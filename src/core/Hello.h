@@ -1,8 +1,8 @@
+// Window operations and the greeting and farewell animations, stay-on-top included.
+// Showing, hiding, placing and animating the player's windows (the video window's are in
+// playback/_video.h). GUI thread only; each keeps the windows' visible flags and the
+// alternative buttons consistent with what it shows.
 #pragma once
-// Window operations and the start-up and farewell animations: showing, hiding, placing and
-// animating the player's windows (the video window's are in playback/_video.h), stay-on-top.
-// GUI thread only; each keeps the windows' visible flags and the alternative buttons
-// consistent with what it shows.
 
 // --- Windows ------------------------------------------------------------------------------
 void ShowMainWindow();

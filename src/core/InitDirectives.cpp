@@ -1,3 +1,4 @@
+// The start-up steps in their fixed order, and the player's run from start-up to the loop.
 #include "InitDirectives.h"
 
 #include <QMovie>

@@ -1,5 +1,5 @@
-#pragma once
 // The player's life: start-up in its fixed order, the main loop, then shut-down through End.
+#pragma once
 
 // Runs the whole program; returns only when start-up or the loop is left without End
 // (never in the player itself: every orderly stop goes through End).

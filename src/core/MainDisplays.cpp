@@ -1,3 +1,4 @@
+// The main window's displays: LED labels, greeting animation, meters, position and toggles.
 #include "MainDisplays.h"
 
 #include <QWidget>

@@ -1,6 +1,7 @@
+// The main window's displays as the controller and start-up change them.
 #pragma once
-// The main window's displays as the controller and start-up change them: the LED labels,
-// the greeting animation, the meters, the position slider and the toggles' clips.
+// The LED labels, the greeting animation, the meters, the position slider and the toggles'
+// clips: shared by start-up, the window's handlers and the controller, calling none of them.
 
 // What the time displays show before a track plays.
 inline constexpr char kInitialTime[] = "0:00:00";

@@ -1,3 +1,4 @@
+// The playlist and tray menus: their lines, icons and colours, built once at start-up.
 #include "Menus.h"
 
 #include <QFile>

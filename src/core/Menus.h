@@ -1,9 +1,9 @@
-#pragma once
-// The two popup menus (the playlist menu and the tray menu) with their icons and colours,
-// built once at start-up, and the identifiers of every menu command and keyboard shortcut.
+// The two popup menus (playlist and tray) and the identifiers of every menu command and shortcut.
+// Both are built once at start-up with their icons and colours.
 //
 // Threads: GUI thread only. Errors: none; an icon that cannot be written or read leaves its
 // item without one.
+#pragma once
 #include <string>
 
 // One number space for menu items and keyboard shortcuts.

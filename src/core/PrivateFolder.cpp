@@ -1,3 +1,4 @@
+// Finding and making folders only this user can reach, for the player's data and its lock.
 #include "PrivateFolder.h"
 
 #include <cerrno>

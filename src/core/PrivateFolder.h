@@ -1,9 +1,9 @@
-#pragma once
-// Folders only this user can reach: the per-user folder the player writes its data files to
-// and keeps its single-instance lock in. Another user who could enter such a folder could
-// plant files the player shows, or hold its lock.
+// Folders only this user can reach: where the player writes its data files and keeps its lock.
+// Another user who could enter such a folder could plant files the player shows, or hold its
+// lock.
 //
 // Errors: none thrown; a folder that fails the checks is not used. Threads: GUI thread.
+#pragma once
 #include <optional>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The command line's media files: split from the arguments, added to the playlist and played.
 #include "ProgramParameter.h"
 
 #include "RuntimeVars.h"

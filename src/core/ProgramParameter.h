@@ -1,5 +1,5 @@
-#pragma once
 // The command line: media files to add and play. There are no switches.
+#pragma once
 #include <string>
 #include <vector>
 

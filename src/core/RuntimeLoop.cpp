@@ -1,3 +1,4 @@
+// The main loop's passes: routing each event to its handler, the playback update and the wait.
 #include "RuntimeLoop.h"
 
 #include <array>

@@ -1,8 +1,9 @@
+// The main loop and its routing table of window, tray and menu handlers.
+// One event per pass, routed by window and by kind, then the playback update while something
+// plays, then a wait for the window system until the next record arrives or a display is next
+// due to change. There is no other clock.
 #pragma once
 #include <vector>
-// The main loop: one event per pass, routed by window and by kind, then the playback update
-// while something plays, then a wait for the window system until the next record arrives or
-// a display is next due to change. There is no other clock.
 
 // With nothing playing and nothing queued a pass has nothing to do until input arrives: the
 // loop then waits for the window system at most this long.

@@ -1,3 +1,4 @@
+// The runtime record and the core globals, embedded files, and the releases End runs.
 #include "RuntimeVars.h"
 
 #include <cerrno>

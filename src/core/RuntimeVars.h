@@ -1,6 +1,6 @@
+// The one runtime record and the core globals, read and written directly by every subsystem.
+// GUI thread only.
 #pragma once
-// The one runtime record and the core globals. Every subsystem reads and writes them
-// directly, on the GUI thread only.
 #include <QPoint>
 #include <cstdint>
 #include <functional>

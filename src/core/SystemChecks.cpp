@@ -1,3 +1,4 @@
+// The kernel version check and the single-instance lock of start-up.
 #include "SystemChecks.h"
 
 #include <cstdio>

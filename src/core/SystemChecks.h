@@ -1,6 +1,5 @@
+// The checks start-up makes first: the kernel, and one instance per program file name.
 #pragma once
-// The checks start-up makes before anything else: the kernel, and one instance per program
-// file name.
 #include <string>
 
 struct KernelVersion {

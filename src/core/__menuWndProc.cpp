@@ -1,3 +1,4 @@
+// The menu handler's command table and the commands that live nowhere else.
 #include "__menuWndProc.h"
 
 #include <array>

@@ -1,8 +1,8 @@
-#pragma once
-// The menu handler: every menu choice and keyboard shortcut (EventMenu) dispatched on its
-// identifier (Menus.h) to its command.
+// The menu handler: every menu choice and keyboard shortcut dispatched to its command.
+// EventMenu records are dispatched on their identifier (Menus.h).
 //
 // Threads: GUI thread only.
+#pragma once
 
 void MenuHandler();
 // Whether menu identifier `id` has a command (the wiring check asks).

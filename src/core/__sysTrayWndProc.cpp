@@ -1,3 +1,4 @@
+// The tray icon's handler: the tray menu on a right click, the hidden windows back on a left one.
 #include "__sysTrayWndProc.h"
 
 #include "Hello.h"

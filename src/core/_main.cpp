@@ -1,3 +1,4 @@
+// The main window's build at start-up: controls, tray icon, shortcuts and the toggles' hook.
 #include "_main.h"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
+// The main window (window 0): its gadget numbers, its build and the animated toggles' hook.
 #pragma once
-// The main window (window 0): its build at start-up and the hook that watches the three
-// animated toggles.
 
 #include "MainDisplays.h"
 

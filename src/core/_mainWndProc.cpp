@@ -1,3 +1,4 @@
+// The main window's handler: clicks on its controls, the wheel, drops and dragging.
 #include "_mainWndProc.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// Reading and writing the player's settings in the registry store, and the stored volume.
 #include "saveset.h"
 
 #include <climits>

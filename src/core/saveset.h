@@ -1,6 +1,6 @@
-#pragma once
 // The player's persisted settings: string values under SettingsKey in the registry store.
 // No failure is reported: a failed read gives the default, a failed write keeps the old value.
+#pragma once
 #include <string>
 
 // Creates the key when missing. Called once at start-up.

@@ -1,3 +1,4 @@
+// Normalising the fault details and mailing them on a thread while the dialog's bar cycles.
 #include "errors/BugReport.h"
 
 #include <thread>

@@ -1,7 +1,7 @@
+// Mailing the fault details from the error dialog, with the mail's state and the dialog's view.
+// The mail goes out on a thread of its own that writes its result once into MailState; the
+// dialog's thread polls it and keeps the progress bar cycling meanwhile.
 #pragma once
-// Mailing the fault details from the error dialog. The mail goes out on a thread of its own
-// that writes its result once into MailState; the dialog's thread polls it and keeps the
-// progress bar cycling meanwhile.
 #include <atomic>
 #include <cstdint>
 #include <string>

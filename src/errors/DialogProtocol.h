@@ -1,10 +1,11 @@
-#pragma once
-// How the fault handler starts the error dialog program:
+// The arguments, input and exit statuses between the fault handler and the error dialog program.
+// The fault handler starts it as
 //   vesk-errordialog <executable file name> <product name>
 // with the details text on its standard input, a pipe the crashed process has filled and
 // closed: a command line can be read by every user through the process list, and the details
-// name the user's files and the program's state. Also what the dialog program's exit status
-// tells the crashed process.
+// name the user's files and the program's state. The dialog program's exit status tells the
+// crashed process how it ended.
+#pragma once
 #include <cstddef>
 
 namespace errors {

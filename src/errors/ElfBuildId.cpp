@@ -1,3 +1,4 @@
+// Reading an executable file's GNU build-id note with libelf.
 #include "errors/ElfBuildId.h"
 
 #include <elfutils/libdwelf.h>

@@ -1,5 +1,5 @@
-#pragma once
 // The GNU build-id note of an executable file, read with libelf (build-time only).
+#pragma once
 #include <string>
 
 #include "errors/LineFileFormat.h"

@@ -1,3 +1,4 @@
+// Writing a fault's five-line details text, into a fixed buffer or a string.
 #include "errors/ErrorDetails.h"
 
 #include "errors/FaultCodes.h"

@@ -1,9 +1,9 @@
-#pragma once
-// The five-line details text of a fault report (each line ended by CR LF):
+// The fault record and the five-line details text of a fault report (each line ended by CR LF).
 //   Executable: <file name>          Error code: 0x<HEX>
 //   Error description: <text>        Line: <decimal, -1 when unknown>
 //   Module: <<name>>
 // The fixed-buffer form is safe in a signal handler.
+#pragma once
 #include <cstdint>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The error dialog's window: its controls, its ways out and the mailing of the report.
 #include "errors/ErrorDialog.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#pragma once
 // The "Error message" dialog of a crashed player, shown by the vesk-errordialog program.
 // It offers to end the program or to mail the details; every way out ends it ("&Continue"
 // is there but never enabled). Qt, GUI thread only; nothing here throws.
+#pragma once
 #include <QWidget>
 #include <string>
 

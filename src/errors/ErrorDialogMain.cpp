@@ -1,5 +1,5 @@
-// vesk-errordialog: shows the error dialog for a player that has crashed. Started by the
-// player's fault handler only; see errors/DialogProtocol.h for its arguments.
+// vesk-errordialog: shows the error dialog for a player that has crashed.
+// Started by the player's fault handler only; see errors/DialogProtocol.h for its arguments.
 #include <unistd.h>
 
 #include <algorithm>

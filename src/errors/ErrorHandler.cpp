@@ -1,3 +1,4 @@
+// The fault handler: signal handlers, the fault's place, and the dialog started from inside them.
 #include "errors/ErrorHandler.h"
 
 #include <fcntl.h>

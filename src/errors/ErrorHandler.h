@@ -1,19 +1,21 @@
-#pragma once
-// Run-time faults of the player: processor faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP),
-// SIGABRT, stack overflow and uncaught C++ exceptions end in the error dialog.
+// The player's fault handler: faults, stack overflows and uncaught exceptions end in the dialog.
+// Handled are processor faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP), SIGABRT, stack
+// overflow and uncaught C++ exceptions.
 //
 // A crashed process must not run Qt or allocate, so the handler only records the fault
 // (exception code, module and line from the line file the build wrote beside the executable,
 // mapped at install time; without a matching file the place is unknown), builds the details
 // text in a fixed buffer and starts the dialog as a separate process, "vesk-errordialog"
-// beside the executable, with the details on its standard input (DialogProtocol.h). It waits for that process and ends the program with
-// kFaultExitStatus, whatever the dialog's outcome: the program never resumes.
-// Should the dialog not come up, the details go to standard error instead.
+// beside the executable, with the details on its standard input (DialogProtocol.h). It waits
+// for that process and ends the program with kFaultExitStatus, whatever the dialog's outcome:
+// the program never resumes. Should the dialog not come up, the details go to standard error
+// instead.
 //
 // Threads: install once, on the main thread, before anything else can fault. A fault on
 // any thread is handled on that thread; a second fault meanwhile waits for the first to end
 // the process. Stack overflows are caught on threads that have an alternate signal stack:
 // the installing thread gets one, other threads can hold a ThreadFaultStack.
+#pragma once
 #include <cstdint>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The exception codes of fault signals and the description of each code.
 #include "errors/FaultCodes.h"
 
 #include <csignal>

@@ -1,6 +1,7 @@
+// The exception codes a fault is reported with, and their descriptions.
+// The codes are the ones the bug reports have always carried, so reports stay comparable
+// across versions.
 #pragma once
-// The exception codes a fault is reported with, and their descriptions. The codes are the
-// ones the bug reports have always carried, so reports stay comparable across versions.
 #include <cstdint>
 
 namespace errors {

@@ -1,6 +1,6 @@
+// Closes a file descriptor when it goes out of scope; safe inside the fault handler.
+// It only calls close().
 #pragma once
-// Closes a file descriptor when it goes out of scope. Safe inside the fault handler: it only
-// calls close().
 #include <unistd.h>
 
 namespace errors {

@@ -1,6 +1,6 @@
-#pragma once
-// The line file "<executable>.lines": the program's own statements, written beside the
-// executable by vesk-linetable after each link and mapped read-only by the fault handler.
+// The line file "<executable>.lines": the program's own statements, for placing faults.
+// Written beside the executable by vesk-linetable after each link and mapped read-only by the
+// fault handler.
 //
 // Native byte order, fixed-width fields, every array 4-byte aligned:
 //   LineFileHeader
@@ -10,6 +10,7 @@
 //   row places           uint32[rowCount], module << kLineBits | line, or kEndOfSequence
 // An address belongs to the last row at or before it; an end-of-sequence row means "no
 // statement here". The build-id ties the file to one link of one executable.
+#pragma once
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>

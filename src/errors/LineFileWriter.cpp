@@ -1,3 +1,4 @@
+// Packing a line table into the line file's bytes, and replacing the file in one step.
 #include "errors/LineFileWriter.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
+// Packs a line table read from debug line tables into the line file format (LineFileFormat.h).
+// Build-time only: allocates freely.
 #pragma once
-// Packs a line table read from an executable's debug line tables into the line file format
-// (LineFileFormat.h). Build-time only: allocates freely.
 #include <cstdint>
 #include <string>
 #include <vector>

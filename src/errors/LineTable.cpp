@@ -1,3 +1,4 @@
+// Reading an executable's debug line tables with libdw into module and line rows.
 #include "errors/LineTable.h"
 
 #include <dwarf.h>

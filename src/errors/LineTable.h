@@ -1,8 +1,8 @@
-#pragma once
-// Source module and line for code addresses of an executable, read from its debug line
-// tables (the build keeps at least line tables, -g1) with libdw. Only the build-time tool
+// Source module and line for code addresses of an executable, read from its debug line tables.
+// The build keeps at least line tables (-g1), read here with libdw. Only the build-time tool
 // that writes the line file uses this; the running program maps that file instead
 // (MappedLineTable), so the player links no libdw and reads no DWARF at start-up.
+#pragma once
 #include <cstdint>
 #include <memory>
 #include <string>

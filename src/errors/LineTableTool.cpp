@@ -1,7 +1,7 @@
-// vesk-linetable [--source-root <folder>] <executable> <line file>
-// Writes the line file of an executable from its debug line tables; files under the source
-// root are the program's own modules. Run after each link of a program whose faults are
-// placed by module and line.
+// vesk-linetable: writes an executable's line file from its debug line tables.
+// Usage: vesk-linetable [--source-root <folder>] <executable> <line file>
+// Files under the source root are the program's own modules. Run after each link of a program
+// whose faults are placed by module and line.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// Reading the bug report's mail server, port and addresses from the settings store.
 #include "errors/MailConst.h"
 
 #include <charconv>

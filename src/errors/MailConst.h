@@ -1,7 +1,8 @@
+// Where bug reports go: mail server, port and addresses, from the settings store or defaults.
+// The values come from HKEY_CURRENT_USER "Software\Vesk": "MailServer", "MailPort",
+// "MailFrom", "MailTo"; the defaults send nothing anywhere: a server on this machine and
+// addresses at a reserved example domain.
 #pragma once
-// Where bug reports go. The values come from the settings store (HKEY_CURRENT_USER
-// "Software\Vesk": "MailServer", "MailPort", "MailFrom", "MailTo"); the defaults send
-// nothing anywhere: a server on this machine and addresses at a reserved example domain.
 #include <cstdint>
 #include <string>
 

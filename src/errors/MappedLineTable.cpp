@@ -1,3 +1,4 @@
+// Mapping the line file, checking it against the program, and looking up places in it.
 #include "errors/MappedLineTable.h"
 
 #include <fcntl.h>

@@ -1,9 +1,9 @@
+// The running program's line file (see LineFileFormat.h), mapped read-only for the fault handler.
+// Opening checks the header against the file size and the program's build-id and touches no
+// more than the header and the end of the names; rows are read only by lookups. Lookups and
+// module names only read the mapping: no allocation, no locks, so the fault handler may call
+// them. A missing, damaged or stale file gives an empty table: every place is unknown.
 #pragma once
-// The running program's line file (see LineFileFormat.h), mapped read-only. Opening checks
-// the header against the file size and the program's build-id and touches no more than the
-// header and the end of the names; rows are read only by lookups. Lookups and module names
-// only read the mapping: no allocation, no locks, so the fault handler may call them.
-// A missing, damaged or stale file gives an empty table: every place is unknown.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Finding the running program's load address and its build-id note in its loaded segments.
 #include "errors/ProgramImage.h"
 
 #include <elf.h>

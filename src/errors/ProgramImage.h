@@ -1,6 +1,6 @@
+// Where the running program's executable is loaded and the build-id its link gave it.
+// Both are read from the loaded image itself (no file access).
 #pragma once
-// Where the running program's executable is loaded and the build-id its link gave it, read
-// from the loaded image itself (no file access).
 #include <cstddef>
 #include <cstdint>
 

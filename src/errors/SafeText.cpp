@@ -1,3 +1,4 @@
+// Appending text and numbers to a fixed buffer without allocation, for the fault handler.
 #include "errors/SafeText.h"
 
 namespace errors {

@@ -1,6 +1,6 @@
+// Text building for code that runs inside a signal handler: a fixed buffer, no allocation.
+// No locale, no stdio. Output that does not fit is cut off; the text stays terminated.
 #pragma once
-// Text building for code that runs inside a signal handler: a fixed buffer, no allocation,
-// no locale, no stdio. Output that does not fit is cut off; the text stays terminated.
 #include <cstddef>
 #include <cstdint>
 

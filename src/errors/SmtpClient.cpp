@@ -1,3 +1,4 @@
+// The bug report's SMTP exchange: lookup with a time-out, connection, commands and replies.
 #include "errors/SmtpClient.h"
 
 #include <arpa/inet.h>

@@ -1,8 +1,8 @@
-#pragma once
 // The bug report's own SMTP client: one fixed exchange, no authentication, no encryption.
 // Errors: every failure (lookup, connection, time-out, unexpected reply) is a 0 result;
 // nothing throws. Threads: blocking calls for a thread of its own; no shared state. The server
 // name is looked up on a helper thread that is left behind when it outlasts the time-out.
+#pragma once
 #include <netinet/in.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The place of a statement in the program's sources: module index and line.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The animation control's widget, and its clips decoded once with the background see-through.
 #include "gadgets/AnimationControl.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
-#pragma once
-// The animation control: plays an AVI clip of the program's resources by number, centred in
-// the control, over and over. The clip's background colour (its first pixel) lets the window
-// behind show through. Opening a number that is not a clip leaves the control empty.
+// The animation control: plays an AVI clip of the program's resources by number, in a loop.
+// The clip is centred in the control. The clip's background colour (its first pixel) lets the
+// window behind show through. Opening a number that is not a clip leaves the control empty.
 // Policy and threads: SkinGadgets.h.
+#pragma once
 #include <QImage>
 #include <functional>
 #include <optional>

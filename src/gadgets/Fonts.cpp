@@ -1,3 +1,4 @@
+// The skin's font table, the stand-ins for faces that are not installed, and the loaded fonts.
 #include "gadgets/Fonts.h"
 
 #include <QFontDatabase>

@@ -1,10 +1,11 @@
-#pragma once
-// The skin's fonts, by font number. Font 0 ("Tahoma" 8) dresses the text strips and the
-// playlist list. Where Tahoma is not installed, the metric-compatible Tahoma of Debian's
-// fonts-wine is loaded; without it the system sans font stands in, the same everywhere.
+// The skin's fonts, by font number, and the families that stand in for missing faces.
+// Font 0 ("Tahoma" 8) dresses the text strips and the playlist list. Where Tahoma is not
+// installed, the metric-compatible Tahoma of Debian's fonts-wine is loaded; without it the
+// system sans font stands in, the same everywhere.
 //
 // Threads: GUI thread only (QFont needs the application object). Errors: an unknown font
 // number gives the application's default font.
+#pragma once
 #include <QFont>
 #include <string>
 

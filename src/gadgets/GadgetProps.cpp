@@ -1,3 +1,4 @@
+// The skin's layout tables and the rows that fill them: every window and control's record.
 #include "gadgets/GadgetProps.h"
 
 #include "gadgets/images.h"

@@ -1,11 +1,11 @@
-#pragma once
-// The skin's layout records: every window and control of the player is placed and dressed from
-// these tables. Each table has kTableRows rows indexed by gadget number (windows: by window
-// number); a row that no record fills stays all zero. Image fields hold skin image numbers
-// (1..111, 0 = none); colours are packed red in bits 0-7, green 8-15, blue 16-23.
+// The skin's layout records: every window and control of the player is placed and dressed here.
+// Each table has kTableRows rows indexed by gadget number (windows: by window number); a row
+// that no record fills stays all zero. Image fields hold skin image numbers (1..111, 0 =
+// none); colours are packed red in bits 0-7, green 8-15, blue 16-23.
 //
 // Threads: GUI thread only. Errors: none; the tables are filled by LoadSkinLayout and live
 // for the whole run. Some rows also carry run-time state written by the windows code.
+#pragma once
 #include <QColor>
 #include <QImage>
 #include <QPointer>

@@ -1,3 +1,4 @@
+// The GIF areas and their movies, known by movie number.
 #include "gadgets/GifArea.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#pragma once
-// The GIF area: a rectangle of a window in which an animated GIF file plays (Qt's GIF reader
-// through QMovie). Movies are known by number; each area shows the movie of its number.
+// The GIF area: a rectangle of a window in which an animated GIF file plays through QMovie.
+// Movies are known by number; each area shows the movie of its number.
 // Policy and threads: SkinGadgets.h; calls on an unknown number do nothing and give 0.
+#pragma once
 #include <string>
 
 class QMovie;

@@ -1,3 +1,4 @@
+// The image control's painting, pointer holding and drag start, and its creation.
 #include "gadgets/ImageControl.h"
 
 #include <QApplication>

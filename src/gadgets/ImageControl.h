@@ -1,6 +1,5 @@
-#pragma once
-// The image control every skinned control is made of: it shows one image and resizes itself
-// to the image (keeping its position). Controls of a kind watch it with an event filter that
+// The image control every skinned control is made of: one image, the control sized to it.
+// It keeps its position when resized. Controls of a kind watch it with an event filter that
 // always lets the event through; handing it an image sends it SetImageEvent first, so those
 // filters see the set-image request as they see any other.
 //
@@ -11,6 +10,7 @@
 // bar), in which case the release stays with it.
 //
 // Threads: GUI thread only.
+#pragma once
 #include <QEvent>
 #include <QImage>
 #include <QPoint>

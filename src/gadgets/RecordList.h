@@ -1,6 +1,6 @@
-#pragma once
 // An ordered record list with front insertion and first-match lookup by gadget number.
 // Records are never removed, so a pointer to one stays valid for the whole run.
+#pragma once
 #include <list>
 
 namespace gadgets {

@@ -1,3 +1,4 @@
+// The skin gadget library's shared services: images, scale mapping, wheel, pointer, errors.
 #include "gadgets/SkinGadgets.h"
 
 #include <QWidget>

@@ -1,13 +1,13 @@
-#pragma once
-// The skin gadget library: skinned controls built on the image control (ImageControl.h),
-// kept in record lists by gadget number, painted by composing an image in memory and handing
-// it to the control.
+// The skin gadget library: record lists, skin images, scale mapping, pointer and tooltips.
+// Skinned controls are built on the image control (ImageControl.h), kept in record lists by
+// gadget number, and painted by composing an image in memory and handing it to the control.
 //
 // Error policy: operations on a gadget number without a record do nothing and return 0; a
 // missing skin image draws nothing. Nothing throws.
 // Threads: GUI thread only. The lists have no locks; other threads hand work to the GUI thread.
 // The library posts no events of its own: the application learns of clicks from the left-button
 // releases that the event layer reports with the gadget number, and reads values back.
+#pragma once
 #include <QImage>
 #include <QPoint>
 #include <QRect>

@@ -1,5 +1,6 @@
-// Tooltips of skinned and standard controls: a small tooltip window per gadget that watches
-// its control for Qt's tooltip request and hides again when the pointer leaves or presses.
+// Tooltips of skinned and standard controls: one tooltip window per gadget.
+// Each watches its control for Qt's tooltip request and hides again when the pointer leaves or
+// presses.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// The pointer event filter of sliders and level bars, and the pointer read for each event.
 #include "gadgets/TrackbarProc.h"
 
 #include <QMouseEvent>

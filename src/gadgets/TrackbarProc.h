@@ -1,7 +1,7 @@
-#pragma once
-// The event filter behind sliders and level bars: turns the control's pointer events and its
-// set-image requests into ProcMessages with the pointer position read for each (confinement
+// The event filter behind sliders and level bars: pointer events and set-image requests in.
+// It turns them into ProcMessages with the pointer position read for each (confinement
 // applied) and always lets the event go on to the control.
+#pragma once
 #include <QEvent>
 #include <QObject>
 #include <QPoint>

@@ -1,3 +1,4 @@
+// A group box built from its layout row.
 #include "gadgets/frame3ds.h"
 
 #include <QGroupBox>

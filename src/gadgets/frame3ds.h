@@ -1,5 +1,5 @@
-#pragma once
 // A group box from its `frame3ds` row (caption, flags 0 = plain etched frame).
+#pragma once
 class QWidget;
 
 namespace gadgets {

@@ -1,3 +1,4 @@
+// Image links: the control that opens its target on a release over it, and the opener.
 #include "gadgets/hyperlinks.h"
 
 #include <QDesktopServices>

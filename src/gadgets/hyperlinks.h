@@ -1,7 +1,7 @@
+// Image links: a picture with the hand cursor that opens its target address when clicked.
+// It opens on every left-button release over it (a press dragged off the picture and released
+// elsewhere opens nothing). Policy and threads: SkinGadgets.h.
 #pragma once
-// Image links: a picture that shows the hand cursor and opens its target address on every
-// left-button release over it (a press dragged off the picture and released elsewhere opens
-// nothing). Policy and threads: SkinGadgets.h.
 #include <functional>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Image buttons that swap their pictures by pointer state, and plain image gadgets.
 #include "gadgets/images.h"
 
 #include <QMouseEvent>

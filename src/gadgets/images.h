@@ -1,7 +1,8 @@
+// Image buttons (normal, hover and pressed pictures) and plain image gadgets.
+// A button has no state of its own beyond its look; the application acts on the left-button
+// release that the event layer reports with the button's gadget number. Policy and threads:
+// SkinGadgets.h.
 #pragma once
-// Image buttons (normal, hover and pressed pictures) and plain image gadgets. A button has no
-// state of its own beyond its look; the application acts on the left-button release that the
-// event layer reports with the button's gadget number. Policy and threads: SkinGadgets.h.
 #include <QImage>
 
 class QWidget;

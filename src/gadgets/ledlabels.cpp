@@ -1,3 +1,4 @@
+// LED labels: their records by id, glyph placement and the composed picture.
 #include "gadgets/ledlabels.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
+// LED labels: times shown by copying digit glyphs out of a skin strip.
+// The strip holds glyphs "0"-"9" side by side, one digit width each, then ":" one colon width
+// wide. A label keeps the size it was created with: a longer text is cut at the right edge, a
+// shorter one leaves black. Labels are known by id (creation order from 0), not by gadget
+// number. Policy and threads: SkinGadgets.h; an unknown id does nothing.
 #pragma once
-// LED labels: times shown by copying digit glyphs out of a skin strip (glyphs "0"-"9" side by
-// side, one digit width each, then ":" one colon width wide). A label keeps the size it was
-// created with: a longer text is cut at the right edge, a shorter one leaves black.
-// Labels are known by id (creation order from 0), not by gadget number.
-// Policy and threads: SkinGadgets.h; an unknown id does nothing.
 #include <QImage>
 #include <string>
 #include <vector>

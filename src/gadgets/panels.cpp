@@ -1,3 +1,4 @@
+// The Settings Center's tab control and the playlist's list container and list box, from rows.
 #include "gadgets/panels.h"
 
 #include <QListWidget>

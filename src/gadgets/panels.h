@@ -1,7 +1,7 @@
+// Containers made from layout rows: the Settings Center's tab control and the playlist's list.
+// The tab control comes from `panels`; the playlist's list container (`ListFrameTable`) clips
+// the larger list box inside it (`ListColourTable`).
 #pragma once
-// Containers made from layout rows: the tab control of the Settings Center (`panels`), and the
-// playlist's list container (`ListFrameTable`) that clips the larger list box inside it
-// (`ListColourTable`).
 class QWidget;
 
 namespace gadgets {

@@ -1,3 +1,4 @@
+// A tab of a tab control built from its layout row.
 #include "gadgets/paneltabs.h"
 
 #include <QTabWidget>

@@ -1,6 +1,6 @@
+// A tab of a tab control, from its `paneltabs` row.
+// The controls created afterwards with the returned page as their parent lie on that tab.
 #pragma once
-// A tab of a tab control, from its `paneltabs` row. The controls created afterwards with the
-// returned page as their parent lie on that tab.
 class QWidget;
 
 namespace gadgets {

@@ -1,3 +1,4 @@
+// The Settings Center's push button, built from its row, posting a gadget event on a click.
 #include "gadgets/stbuttons.h"
 
 #include <QPushButton>

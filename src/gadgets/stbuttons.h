@@ -1,6 +1,7 @@
+// The push button of the Settings Center, from its `stbuttons` row.
+// Its caption, flags (1 default button, 0x8000 flat look) and a balloon tooltip come from the
+// row. A click is reported as a gadget event.
 #pragma once
-// The push button of the Settings Center, from its `stbuttons` row: caption, flags (1 default
-// button, 0x8000 flat look) and a balloon tooltip. A click is reported as a gadget event.
 class QWidget;
 
 namespace gadgets {

@@ -1,3 +1,4 @@
+// The text link's label, posting a gadget event on a left-button release over it.
 #include "gadgets/sthyperlinks.h"
 
 #include <QLabel>

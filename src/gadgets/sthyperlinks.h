@@ -1,7 +1,7 @@
+// The text link: a line of text in the row's colour with the hand cursor.
+// A click (left-button release over it) is reported as a gadget event (EventGadget) for its
+// window, where the window's handler opens the address. Policy and threads: SkinGadgets.h.
 #pragma once
-// The text link: a line of text in the row's colour with the hand cursor. A click (left-button
-// release over it) is reported as a gadget event (EventGadget) for its window, where the
-// window's handler opens the address. Policy and threads: SkinGadgets.h.
 #include <string>
 
 class QWidget;

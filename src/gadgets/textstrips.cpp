@@ -1,3 +1,4 @@
+// Text strips: shortening, outline and shadow, composing the picture, and setting the text.
 #include "gadgets/textstrips.h"
 
 #include <QFontMetrics>

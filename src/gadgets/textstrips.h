@@ -1,7 +1,7 @@
+// Text strips: one line of text in a skin font over a stretched background picture.
+// Optional: an outline (flag 1), shortening with " ..." (2), a drop shadow (4), and end caps
+// with centred text (8). Policy and threads: SkinGadgets.h; an unknown gadget does nothing.
 #pragma once
-// Text strips: one line of text in a skin font over a stretched background picture, with an
-// optional outline (flag 1), shortening with " ..." (2), drop shadow (4), and end caps with
-// centred text (8). Policy and threads: SkinGadgets.h; an unknown gadget does nothing.
 #include <QImage>
 #include <QPoint>
 #include <QString>

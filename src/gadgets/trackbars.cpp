@@ -1,4 +1,4 @@
-// Horizontal and vertical sliders.
+// Horizontal and vertical sliders: composing, pointer handling and values.
 #include "gadgets/trackbars.h"
 
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
+// Value controls drawn from skin images: sliders, the vertical level bar and the level meters.
+// Values are integers in the control's range; positions are pixels, converted with
+// ValueToPixels/PixelsToValue. Creation and pointer handling follow SkinGadgets.h (error
+// policy, threads): unknown gadgets do nothing and give 0.
 #pragma once
-// Value controls drawn from skin images: horizontal and vertical sliders, the vertical level
-// bar and the horizontal level meters. Values are integers in the control's range; positions
-// are pixels, converted with ValueToPixels/PixelsToValue. Creation and pointer handling follow
-// SkinGadgets.h (error policy, threads): unknown gadgets do nothing and give 0.
 #include <QImage>
 #include <QPoint>
 #include <functional>

@@ -1,3 +1,4 @@
+// The Settings Center's category tree, built from its row, and its items.
 #include "gadgets/trees.h"
 
 #include <QTreeWidget>

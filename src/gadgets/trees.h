@@ -1,6 +1,7 @@
+// The category tree of the Settings Center, from its `trees` row.
+// Sunken frame, no expand buttons, the selection shown also without focus, and a balloon
+// tooltip.
 #pragma once
-// The category tree of the Settings Center, from its `trees` row: sunken frame, no expand
-// buttons, the selection shown also without focus, and a balloon tooltip.
 #include <string>
 
 class QWidget;

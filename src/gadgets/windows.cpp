@@ -1,3 +1,4 @@
+// Skinned windows: opening from rows, the background service, frame composition and gestures.
 #include "gadgets/windows.h"
 
 #include <QGuiApplication>

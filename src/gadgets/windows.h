@@ -1,12 +1,13 @@
-#pragma once
-// Skinned windows: opened from their `windows` rows (frameless, owned by the main window,
-// hidden, centred), painted from a background image tiled over the window, and for the
-// frame-built windows (playlist 2, video 3) a background composed from nine frame pieces and a
-// title image for the window's current size. Also the move and bottom-right resize gestures;
-// where the window manager cannot run them (none under Xvfb, the offscreen platform), the
-// window follows the pointer until the left button is released.
+// Skinned windows: opened from their rows, painted from backgrounds, moved and resized.
+// Windows open from their `windows` rows (frameless, owned by the main window, hidden,
+// centred) and are painted from a background image tiled over the window; the frame-built
+// windows (playlist 2, video 3) get a background composed from nine frame pieces and a title
+// image for the window's current size. Also the move and bottom-right resize gestures; where
+// the window manager cannot run them (none under Xvfb, the offscreen platform), the window
+// follows the pointer until the left button is released.
 //
 // Policy: missing windows or images give 0 and change nothing. Threads: GUI thread only.
+#pragma once
 #include <QImage>
 #include <QPoint>
 #include <QSize>

@@ -1,3 +1,4 @@
+// Opening and freeing the audio library, and the texts of its start-up failures.
 #include "BassConst.h"
 
 #include "core/RuntimeVars.h"

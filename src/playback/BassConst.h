@@ -1,5 +1,5 @@
-#pragma once
 // Starting and ending the audio library, and the texts for its start-up failures.
+#pragma once
 #include <string>
 
 // The text shown for a failed initialisation's error code; empty for codes without one.

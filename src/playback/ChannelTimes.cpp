@@ -1,3 +1,4 @@
+// Time texts, bytes per second and ID3v1 titles of the audio library's channels.
 #include "playback/ChannelTimes.h"
 
 #include <cmath>

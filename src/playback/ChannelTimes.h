@@ -1,6 +1,6 @@
+// Channel times and titles: what the audio library reports about a channel, as texts shown.
+// Read-only calls on the audio library; GUI thread.
 #pragma once
-// Channel times and titles: what the audio library reports about a channel, turned into the
-// texts the player shows. Read-only calls on the audio library; GUI thread.
 #include <cstdint>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The player's video calls over the video engine: volume in decibels, time texts, fatal errors.
 #include "playback/DshowMedia.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#pragma once
-// The video engine as the player uses it: open a video file, show it in a display control,
-// run, pause, stop, seek, read position and duration, set volume and balance, close.
+// The video engine as the player uses it: open, show, run, pause, stop, seek, volume, close.
+// A video file is shown in a display control; position and duration are read, volume and
+// balance set.
 //
 // Errors: an operation given no video (none) does nothing and yields 0. A file that cannot
 // be played whole makes OpenVideo yield none. A video engine that cannot be set up at all
@@ -8,6 +8,7 @@
 //
 // Threads: GUI thread only. The engine decodes on threads of its own and hands the
 // pictures to the GUI thread; nothing here is called from those threads.
+#pragma once
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// The playback controller: starting and stopping entries, the displays' tick, seeking, volume.
 #include "playback/PlaybackSubs.h"
 
 #include <algorithm>

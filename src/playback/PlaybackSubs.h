@@ -1,12 +1,12 @@
-#pragma once
-// The playback controller: plays the playlist entry under the cursor (audio through the sound
-// library, video through the video module), keeps the main window's playback displays moving
-// while it plays, and moves on at the end of a track.
+// The playback controller: plays the playlist entry under the cursor and keeps the displays.
+// Audio goes through the sound library, video through the video module; the main window's
+// playback displays keep moving while it plays, and it moves on at the end of a track.
 //
 // Errors: a file that cannot be played is reported with ShowAppError and nothing plays; the
 // sound library's refusals (a channel it no longer knows) are ignored, as they change nothing.
 // Threads: GUI thread only, called from the event handlers and the main loop one at a time.
 // The only wait is the 45 ms fade before a pause.
+#pragma once
 #include <cstdint>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The info window's build: its picture with the info strip, its hide button and its link.
 #include "playback/_info.h"
 
 #include <QWidget>

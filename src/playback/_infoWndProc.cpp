@@ -1,3 +1,4 @@
+// The info window's handler.
 #include "playback/_infoWndProc.h"
 
 #include "core/GadgetNumbers.h"

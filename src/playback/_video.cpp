@@ -1,3 +1,4 @@
+// The video window: its build, layout, title, full screen, showing and hiding.
 #include "playback/_video.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,13 @@
-#pragma once
-// The video window (window 3): a frame-built skinned window owned by the main window with the
-// button 43 ("Hide video window"), the display 44 the video engine draws the picture into,
-// and the title strip 45. Built once at start-up, hidden; shown by ShowVideoWindow when a
-// video starts and hidden when playback stops. Full screen covers the screen in black with the
-// picture across its width at the picture's own aspect, centred.
+// The video window (window 3): its gadgets, build, layout, full screen, showing and hiding.
+// A frame-built skinned window owned by the main window with the button 43 ("Hide video
+// window"), the display 44 the video engine draws the picture into, and the title strip 45.
+// Built once at start-up, hidden; shown by ShowVideoWindow when a video starts and hidden
+// when playback stops. Full screen covers the screen in black with the picture across its
+// width at the picture's own aspect, centred.
 //
 // Threads: GUI thread only. Errors: none reported; operations before the window is built, or
 // without an open video where they need one, change nothing.
+#pragma once
 
 // Menu identifiers of the window's keyboard shortcuts (handled with the menu commands).
 constexpr int kCommandFullScreenToggle = 16;  // Alt+Enter

@@ -1,3 +1,4 @@
+// The video window's handler: moving and resizing, the pointer in full screen, the picture.
 #include "playback/_videoWndProc.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
-#pragma once
-// The video window's branch of the event routing: dispatches on the current event of the loop
-// pass (Event, CursorPos, the event's gadget). Its keyboard shortcuts arrive as menu commands
-// and are handled with them.
+// The video window's branch of the event routing: dispatches on the loop pass's current event.
+// It reads Event, CursorPos and the event's gadget. Its keyboard shortcuts arrive as menu
+// commands and are handled with them.
 //
 // Threads: GUI thread only. Errors: none.
+#pragma once
 
 // The window handler set for window 3.
 void VideoWindowHandler();

@@ -1,3 +1,4 @@
+// The folder walk that adds every file under a folder, and the folder requester that starts it.
 #include "playlist/BFF.h"
 
 #include <dirent.h>

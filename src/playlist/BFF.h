@@ -1,6 +1,5 @@
-#pragma once
-// Adding whole folders: a depth-first walk that hands every file to AddFileToPlaylist, which
-// does all filtering by media type.
+// Adding whole folders: a depth-first walk that hands every file to AddFileToPlaylist.
+// AddFileToPlaylist does all filtering by media type.
 //
 // Paths use "/" as separator: a name is joined to its folder with one "/" (none is added when
 // the folder already ends with one) and doubled separators are collapsed, except a leading
@@ -12,9 +11,7 @@
 // The folder is chosen in Qt's folder requester with a "Recurse subdirectories" check box; the
 // scan is recursive exactly when the box is ticked as the requester closes, whether it was
 // ticked with the pointer or the keyboard.
-//
-// Threads: GUI thread (AddFolderDialog, ScanFolder); WalkFolder itself shares no state.
-// Errors: none; an unreadable folder is skipped silently.
+#pragma once
 #include <functional>
 #include <string>
 #include <string_view>

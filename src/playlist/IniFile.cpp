@@ -1,3 +1,4 @@
+// Parsing an INI text into its lines, writing it back, and reading a group's values.
 #include "playlist/IniFile.h"
 
 #include <iterator>

@@ -1,6 +1,5 @@
-#pragma once
-// An INI text kept line by line, so that a file can be changed in place: groups, key lines,
-// comments and lines of other forms stay where they were.
+// An INI text kept line by line, so that a file can be changed in place.
+// Groups, key lines, comments and lines of other forms stay where they were.
 //
 // Read: group and key names compare without regard to ASCII case; blanks (spaces, tabs) before
 // a line, around a key and before a value are ignored, blanks after a value are removed;
@@ -10,6 +9,7 @@
 // mark, when the text had one, on a line of its own. Values are bytes, never re-encoded.
 //
 // Errors: none (any bytes parse). Threads: an object belongs to one thread at a time.
+#pragma once
 #include <string>
 #include <string_view>
 #include <unordered_map>

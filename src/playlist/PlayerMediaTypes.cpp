@@ -1,3 +1,4 @@
+// The player's media type list and its queries.
 #include "playlist/PlayerMediaTypes.h"
 
 MediaTypeList MediaTypes;

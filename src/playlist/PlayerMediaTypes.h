@@ -1,8 +1,8 @@
-#pragma once
-// The player's media type table (built once at start-up, read-only afterwards) and the
-// queries on it that the rest of the player calls.
+// The player's media type table and the queries on it that the rest of the player calls.
+// Built once at start-up, read-only afterwards.
 //
 // Threads: GUI thread only (the queries move the list's cursor). Errors: none.
+#pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>

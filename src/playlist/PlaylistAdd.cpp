@@ -1,5 +1,5 @@
-// Adding a file to the playlist and probing it: audio through the audio library, video
-// through the video engine. GUI thread only.
+// Adding a file to the playlist and probing it through the audio library or the video engine.
+// GUI thread only.
 #include <string>
 #include <string_view>
 

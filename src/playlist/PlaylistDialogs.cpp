@@ -1,3 +1,4 @@
+// Saving and opening playlist files through the requesters, and telling a save's outcome.
 #include "playlist/PlaylistDialogs.h"
 
 #include "core/GadgetNumbers.h"

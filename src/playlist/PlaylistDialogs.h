@@ -1,9 +1,10 @@
-#pragma once
-// The playlist file commands with their requesters: saving (the requester and the replace
-// question do not block the player; the file is written on the save thread) and opening.
+// The playlist file commands with their requesters: saving and opening playlist files.
+// The save requester and the replace question do not block the player; the file is written on
+// the save thread.
 //
 // Threads: GUI thread only. Errors: a failed save, or entries a save had to leave out, are
 // told to the user in a message box once the save thread has finished.
+#pragma once
 #include <string>
 
 #include "playlist/PlsFile.h"

@@ -1,3 +1,4 @@
+// Reading PLS and M3U files into the playlist, skipping paths that do not exist.
 #include "playlist/PlaylistFiles.h"
 
 #include <sys/stat.h>

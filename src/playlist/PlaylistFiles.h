@@ -1,11 +1,12 @@
-#pragma once
-// Loading playlist files into the playlist. Every listed path that exists (a folder counts;
-// wildcards are ordinary characters, see FileExists) goes through AddFileToPlaylist, which
-// filters and probes it; relative paths resolve against the current directory. The rows are
-// rebuilt after every added file; a full rebuild at the end is the caller's.
+// Loading PLS and M3U playlist files into the playlist.
+// Every listed path that exists (a folder counts; wildcards are ordinary characters, see
+// FileExists) goes through AddFileToPlaylist, which filters and probes it; relative paths
+// resolve against the current directory. The rows are rebuilt after every added file; a full
+// rebuild at the end is the caller's.
 //
 // Threads: GUI thread only. Errors: none reported; a missing or unreadable file leaves an
 // empty playlist.
+#pragma once
 #include <functional>
 #include <string>
 

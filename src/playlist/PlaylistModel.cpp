@@ -1,3 +1,4 @@
+// The playlist's entries, the rows rebuilt from them, and the paced repaints while adding.
 #include "playlist/PlaylistModel.h"
 
 #include <algorithm>

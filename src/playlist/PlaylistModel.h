@@ -1,6 +1,6 @@
-#pragma once
-// The playlist: its entries in insertion order, the operations that add and probe files, and
-// the rebuilding of the playlist rows (PlaylistRows.h) from the entries.
+// The playlist: its entries, the operations that add and probe files, and rebuilding its rows.
+// Entries are kept in insertion order; the playlist rows (PlaylistRows.h) are rebuilt from
+// them.
 //
 // Threads: GUI thread only. The save writer never touches this list: it works on a snapshot
 // (Threads.h). Errors: none reported; files that cannot be added are skipped silently.
@@ -8,6 +8,7 @@
 // Entries are changed through the list (Insert, Current()): a rebuild redoes the rows from the
 // first entry the list saw change. A pointer to an entry kept from earlier and written to
 // later goes unseen, except for ByteLength, which no row shows.
+#pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// The playlist rows model: filling rows that changed, removing them, and their texts.
 #include "playlist/PlaylistRows.h"
 
 #include <algorithm>

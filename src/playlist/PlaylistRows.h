@@ -1,7 +1,6 @@
-#pragma once
-// The rows of the playlist list control: one row per entry, in list order, reading
-// "<number> <name> [<length>]". The playlist window shows this model; the playlist model
-// fills it (PlaylistModel.h).
+// The rows of the playlist list control: one row per entry, "<number> <name> [<length>]".
+// Rows are in list order. The playlist window shows this model; the playlist model fills it
+// (PlaylistModel.h).
 //
 // A fill names every row from the first; rows that already hold the same name and length
 // are kept, so views only hear of the rows that changed, were appended or went away, and a
@@ -9,6 +8,7 @@
 // made when a view asks for them.
 //
 // Threads: GUI thread only. Errors: none.
+#pragma once
 #include <QAbstractListModel>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// The playlist's selected row, through the registered view's selection model or remembered.
 #include "playlist/PlaylistSelection.h"
 
 #include <QAbstractItemModel>

@@ -1,3 +1,4 @@
+// Reading a PLS file's paths, and writing a playlist into it through a temporary file.
 #include "playlist/PlsFile.h"
 
 #include <fcntl.h>

@@ -1,11 +1,12 @@
-#pragma once
-// PLS playlist files: reading the listed paths and writing a playlist into a new or an
-// existing file (whose other lines are kept; see IniFile.h for the text rules).
+// PLS playlist files: reading the listed paths and writing a playlist into a file.
+// A new or an existing file is written; an existing file's other lines are kept (see
+// IniFile.h for the text rules).
 //
 // Errors: reading never fails (a missing or unreadable file lists nothing); writing reports
 // its outcome in PlsSaveResult and never leaves a half-written file: the text goes to a
 // temporary file in the target's folder that is renamed over the target.
 // Threads: the functions share no state; WritePlsPlaylist runs on the save thread.
+#pragma once
 #include <cstdint>
 #include <stop_token>
 #include <string>

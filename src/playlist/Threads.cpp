@@ -1,3 +1,4 @@
+// The save thread: snapshots, starting and abandoning saves, and handing back their outcome.
 #include "playlist/Threads.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,14 @@
-#pragma once
-// The playlist save thread. The GUI thread takes a snapshot of the playlist (so the list and
-// its cursor are never touched from another thread) and a worker thread writes it as PLS
-// (PlsFile.h): to a temporary file in the target's folder, renamed over the target when
-// complete. Starting a save while one is still writing abandons the older one, which then
-// writes nothing; the shut-down abandons a running save the same way.
+// The playlist save thread, writing a snapshot of the playlist as PLS.
+// The GUI thread takes a snapshot of the playlist (so the list and its cursor are never
+// touched from another thread) and a worker thread writes it as PLS (PlsFile.h): to a
+// temporary file in the target's folder, renamed over the target when complete. Starting a
+// save while one is still writing abandons the older one, which then writes nothing; the
+// shut-down abandons a running save the same way.
 //
 // Threads: the functions below are called on the GUI thread. Errors: a failed write changes
 // nothing; its outcome is kept for TakeFinishedPlaylistSave, and the GUI thread is woken to
 // take it.
+#pragma once
 #include <optional>
 #include <string>
 

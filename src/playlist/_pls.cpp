@@ -1,3 +1,4 @@
+// The playlist window: its build, list, layout and scrolling, and the playlist commands.
 #include "playlist/_pls.h"
 
 #include <QDragEnterEvent>

@@ -1,15 +1,16 @@
-#pragma once
-// The playlist window (window 2): a frame-built skinned window owned by the main window with
-// the rows list 38 clipped by its container 39, the scroll slider 40 and the buttons 41
-// ("Hide playlist window") and 42 ("Search"). Built once at start-up, then only shown and
-// hidden. Also the playlist operations its commands run: adding files through the open-file
-// dialog, deleting the selected entry, clearing, playing the selected entry.
+// The playlist window (window 2) and the playlist operations its commands run.
+// A frame-built skinned window owned by the main window with the rows list 38 clipped by its
+// container 39, the scroll slider 40 and the buttons 41 ("Hide playlist window") and 42
+// ("Search"). Built once at start-up, then only shown and hidden. The operations: adding files
+// through the open-file dialog, deleting the selected entry, clearing, playing the selected
+// entry.
 //
 // The list shows PlaylistRows() (PlaylistRows.h); its selection is the one of
 // PlaylistSelection.h (SelectPlaylistRow, SelectedPlaylistRow), which the window registers.
 //
 // Threads: GUI thread only. Errors: none reported; operations on a window that was not built
 // change only the playlist and the runtime record.
+#pragma once
 #include <QPoint>
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// The playlist window's handler: its rules for gestures, pointer shapes, list and buttons.
 #include "playlist/_plsWndProc.h"
 
 #include <QCursor>

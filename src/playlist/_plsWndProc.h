@@ -1,10 +1,11 @@
-#pragma once
-// The playlist window's branch of the event routing: dispatches on the current event of the
-// loop pass (Event, CursorPos, the event's gadget and dropped names). Rules are tried in a
-// fixed order and the first that matches handles the event, except that the scroll slider
-// rule (first) and the two list rules (last) are tried for every event.
+// The playlist window's branch of the event routing, and its rules free of windows.
+// It dispatches on the loop pass's current event (Event, CursorPos, the event's gadget and
+// dropped names). Rules are tried in a fixed order and the first that matches handles the
+// event, except that the scroll slider rule (first) and the two list rules (last) are tried
+// for every event.
 //
 // Threads: GUI thread only. Errors: none.
+#pragma once
 
 // The window handler set for window 2.
 void PlaylistWindowHandler();

@@ -1,3 +1,4 @@
+// The Settings Center's build: its window, button, tree, link, tab and About page.
 #include "settings/_settings.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The Settings Center's handler.
 #include "settings/_settingsWndProc.h"
 
 #include "core/GadgetNumbers.h"

@@ -1,3 +1,4 @@
+// The case-blind key comparison of sorted positioning.
 #include "shared/LinkedListSort.h"
 
 namespace {

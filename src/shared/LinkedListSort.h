@@ -1,9 +1,9 @@
-#pragma once
-// The cursor list shared by the playlist and the media type lists, and the sorted positioning
-// that keeps the media type lists in order.
+// The cursor list shared by the playlist and the media type lists, and sorted positioning.
+// The sorted positioning keeps the media type lists in order.
 //
 // Errors: none; operations that cannot move the cursor answer 0 and leave it where it is
 // (see each one). Threads: a CursorList has no lock and one cursor; one thread at a time.
+#pragma once
 #include <algorithm>
 #include <climits>
 #include <cstddef>

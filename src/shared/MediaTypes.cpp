@@ -1,3 +1,4 @@
+// The media type rows of the player and of typebind, their queries and the open filter.
 #include "shared/MediaTypes.h"
 
 #include <utility>

@@ -1,9 +1,9 @@
-#pragma once
 // The media type table: which file extensions a program accepts and how each is played.
 // Lists are kept in ascending order of Extension compared without regard to ASCII case.
 //
 // Errors: none; queries answer 1 or 0. Threads: a list belongs to one thread (see
 // LinkedListSort.h); the queries move its cursor.
+#pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Taking paths apart by bytes: extension, file name, case changes.
 #include "shared/PathParts.h"
 
 namespace {

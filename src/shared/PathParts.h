@@ -1,8 +1,9 @@
-#pragma once
-// Byte-level path and text rules shared by the player and typebind. Paths are byte strings and
-// are never re-encoded; both "/" and "\" count as separators when a path is taken apart.
+// Byte-level path and text rules shared by the player and typebind.
+// Paths are byte strings and are never re-encoded; both "/" and "\" count as separators when a
+// path is taken apart.
 //
 // Errors: none (pure functions). Threads: any.
+#pragma once
 #include <string>
 #include <string_view>
 

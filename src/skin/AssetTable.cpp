@@ -1,3 +1,4 @@
+// Finding an embedded asset by name.
 #include "skin/AssetTable.h"
 
 namespace skin {

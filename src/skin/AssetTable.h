@@ -1,5 +1,5 @@
-#pragma once
 // The asset files compiled into the program, named by their path under src/skin/assets.
+#pragma once
 #include <cstddef>
 #include <span>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Reading an AVI clip's chunks, stream header and DIB frames into images.
 #include "skin/AviClip.h"
 
 #include <cstdint>

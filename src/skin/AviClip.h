@@ -1,8 +1,8 @@
-#pragma once
 // Reading the frames of an uncompressed 24-bit AVI clip held in memory (the toggle clips).
 // Errors: never throws; data that is not such a clip gives std::nullopt. Every read is
 // bounds-checked against the span, so truncated or hostile data is safe to pass.
 // Threads: safe from any thread (no shared state).
+#pragma once
 #include <QImage>
 #include <optional>
 #include <span>

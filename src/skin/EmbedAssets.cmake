@@ -1,5 +1,5 @@
-# Writes every file under ASSET_DIR into OUTPUT as a C++ byte array, with a table that
-# names each one by its path relative to ASSET_DIR ("png/001.png").
+# Writes every file under ASSET_DIR into OUTPUT as a C++ byte array, with a table of names.
+# The table names each one by its path relative to ASSET_DIR ("png/001.png").
 # Usage: cmake -DASSET_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedAssets.cmake
 file(GLOB_RECURSE files RELATIVE ${ASSET_DIR} ${ASSET_DIR}/*)
 list(SORT files)

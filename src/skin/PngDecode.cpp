@@ -1,3 +1,4 @@
+// Decoding PNG bytes through libpng's simplified API.
 #include "skin/PngDecode.h"
 
 #include <png.h>

@@ -1,7 +1,7 @@
-#pragma once
 // Decoding PNG files held in memory, through libpng.
 // Errors: never throws; anything that is not a decodable PNG gives a null QImage.
 // Threads: safe from any thread (no shared state).
+#pragma once
 #include <QImage>
 #include <span>
 

@@ -1,3 +1,4 @@
+// The skin resources by number and name: PNG images, GIFs, clips, menu and program icons.
 #include "skin/Resources.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
-#pragma once
-// The skin resources compiled into the program: the 111 PNG images by number (1..111), the
-// three GIF animations by file name, the toggle clips by resource number, the fourteen menu
-// icons by name and the two program icon groups.
+// The skin resources compiled into the program: images, animations, clips and icons.
+// The 111 PNG images by number (1..111), the three GIF animations by file name, the toggle
+// clips by resource number, the fourteen menu icons by name and the two program icon groups.
 // Errors: nothing throws. An unknown number or name gives an empty span or a null image.
 // Threads: the byte accessors and DecodeSkinImage are safe from any thread; SkinImage caches
 // behind a lock; ProgramIcon makes pixmaps and is for the GUI thread only.
+#pragma once
 #include <QIcon>
 #include <QImage>
 #include <span>

@@ -1,3 +1,4 @@
+// Writing the player's desktop entry: escaped Exec arguments and the file's text.
 #include "typebind/DesktopEntry.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
-#pragma once
-// The desktop entry that makes the player known to the desktop as an application for media
-// files (freedesktop.org Desktop Entry format, "vesk.desktop").
+// The desktop entry that makes the player known to the desktop as a media application.
+// The file is "vesk.desktop", in freedesktop.org's Desktop Entry format.
 //
 // Errors: none (pure text functions). Threads: any.
+#pragma once
 #include <string>
 #include <vector>
 

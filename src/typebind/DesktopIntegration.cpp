@@ -1,3 +1,4 @@
+// Writing the desktop entry, icons and preferred applications into the user's folders.
 #include "typebind/DesktopIntegration.h"
 
 #include <algorithm>

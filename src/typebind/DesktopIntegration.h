@@ -1,11 +1,10 @@
-#pragma once
-// Makes the desktop open media files with the player: a desktop entry naming the player's
-// absolute path and the MIME types it plays (PlayableTypes.h) among those of the extensions,
-// the player's icon in the user's icon theme, and the player first in the user's
-// mimeapps.list for those types. Only the user's own folders
-// are written; nothing is removed.
+// Makes the desktop open media files with the player, in the user's own folders only.
+// Written are a desktop entry naming the player's absolute path and the MIME types it plays
+// (PlayableTypes.h) among those of the extensions, the player's icon in the user's icon theme,
+// and the player first in the user's mimeapps.list for those types. Nothing is removed.
 //
 // Errors: every failure is ignored; the remaining steps are still done. Threads: one at a time.
+#pragma once
 #include <string>
 #include <vector>
 

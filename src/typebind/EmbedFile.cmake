@@ -1,5 +1,5 @@
-# Writes OUTPUT, a C++ source defining the bytes of INPUT as SYMBOL and its size as SYMBOLSize,
-# in namespace typebind. Run with cmake -P.
+# Writes OUTPUT, a C++ source defining the bytes of INPUT as SYMBOL and its size as SYMBOLSize.
+# The definitions are in namespace typebind. Run with cmake -P.
 file(READ ${INPUT} hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")

@@ -1,3 +1,4 @@
+// Reading and editing mimeapps.list's groups and application lists as text.
 #include "typebind/MimeAppsList.h"
 
 #include <optional>

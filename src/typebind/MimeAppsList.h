@@ -1,9 +1,9 @@
-#pragma once
-// The user's choice of applications per MIME type, kept in "mimeapps.list" (an INI-style file
-// with the groups [Default Applications], [Added Associations] and [Removed Associations],
-// lines "type=a.desktop;b.desktop;").
+// The user's choice of applications per MIME type, kept in "mimeapps.list".
+// An INI-style file with the groups [Default Applications], [Added Associations] and
+// [Removed Associations], lines "type=a.desktop;b.desktop;".
 //
 // Errors: none (pure text functions). Threads: any.
+#pragma once
 #include <string>
 #include <vector>
 

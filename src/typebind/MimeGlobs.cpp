@@ -1,3 +1,4 @@
+// Parsing "globs2" files and finding them in the XDG data folders.
 #include "typebind/MimeGlobs.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#pragma once
-// Which MIME types the system's shared MIME database gives a file by its extension, read from
-// the "globs2" files of the data folders (lines "weight:type:pattern[:flags]").
+// Which MIME types the system's shared MIME database gives a file by its extension.
+// Read from the "globs2" files of the data folders (lines "weight:type:pattern[:flags]").
 //
 // Errors: unreadable or malformed files and lines are skipped. Threads: any (no shared state).
+#pragma once
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The MIME types the player plays, and picking them out of a list.
 #include "typebind/PlayableTypes.h"
 
 #include <algorithm>

@@ -1,10 +1,11 @@
-#pragma once
-// Which MIME types the player plays: what its decoders read (MPEG audio layers 1-3, Ogg
-// Vorbis, WAV, AIFF and AIFC, the tracker module formats) and AVI video. The desktop is told
-// to open only these with the player; the registry table names many more extensions, whose
-// files the player cannot play and which stay with the programs that can.
+// Which MIME types the player plays: what its decoders read, and AVI video.
+// The decoders read MPEG audio layers 1-3, Ogg Vorbis, WAV, AIFF and AIFC, and the tracker
+// module formats. The desktop is told to open only these with the player; the registry table
+// names many more extensions, whose files the player cannot play and which stay with the
+// programs that can.
 //
 // Errors: none. Threads: any.
+#pragma once
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The player's icon file decoded and written out again as one PNG per size.
 #include "typebind/PlayerIcon.h"
 
 #include <QBuffer>

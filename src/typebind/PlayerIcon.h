@@ -1,7 +1,7 @@
-#pragma once
 // The player's program icon, carried inside typebind, as PNG images for the icon theme.
 //
 // Errors: an image that cannot be decoded is left out. Threads: the main thread (Qt images).
+#pragma once
 #include <vector>
 
 #include "typebind/DesktopIntegration.h"

@@ -1,6 +1,6 @@
+// The player's program icon file (Windows ICO format), built into typebind by the build.
+// The bytes come from the skin's assets.
 #pragma once
-// The player's program icon file (Windows ICO format), built into typebind from the skin's
-// assets by the build.
 #include <cstddef>
 
 namespace typebind {

@@ -1,3 +1,4 @@
+// Writing the five store entries of one extension, value by value, into a batch.
 #include "typebind/RegisterExtension.h"
 
 #include <algorithm>

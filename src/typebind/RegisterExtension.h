@@ -1,12 +1,12 @@
-#pragma once
-// The five store entries that tie one file extension to the player: the player's open command,
-// the extension's file type with its description and icon, and the per-user choice of
-// application for the extension.
+// The five store entries that tie one file extension to the player.
+// They are the player's open command, the extension's file type with its description and
+// icon, and the per-user choice of application for the extension.
 //
 // The entries are gathered in a write batch, which the caller commits: a run over every
 // extension then replaces each store file once.
 // Errors: every store failure is ignored; the remaining entries are still written.
 // Threads: one thread at a time.
+#pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// The association tool's run: the question, every extension registered, the desktop set up.
 #include "typebind/Typebind.h"
 
 #include <algorithm>

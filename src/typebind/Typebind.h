@@ -1,10 +1,11 @@
-#pragma once
-// The association tool: asks once, then registers every media extension it knows with the
-// player that lies beside it in the registry store, and makes the desktop open the types the
-// player plays with it.
+// The association tool: registers every media extension with the player beside it.
+// It asks once, then registers every media extension it knows with the player that lies
+// beside it in the registry store, and makes the desktop open the types the player plays with
+// it.
 //
 // Errors: none reach the user; every failed write is skipped and the run goes on.
 // Threads: the main thread (the question is a modal box).
+#pragma once
 #include <string>
 #include <vector>
 

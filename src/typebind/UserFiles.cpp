@@ -1,3 +1,4 @@
+// Making folders, replacing files atomically and running helper programs without output.
 #include "typebind/UserFiles.h"
 
 #include <cerrno>

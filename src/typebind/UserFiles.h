@@ -1,8 +1,9 @@
-#pragma once
-// File chores of the desktop set-up: folders made on demand, files replaced whole and
-// atomically, helper programs run quietly.
+// File chores of the desktop set-up: folders, whole-file replacement, quiet helper programs.
+// Folders are made on demand, files replaced whole and atomically, helper programs run
+// quietly.
 //
 // Errors: results say whether it worked; nothing throws. Threads: any.
+#pragma once
 #include <optional>
 #include <string>
 #include <sys/types.h>

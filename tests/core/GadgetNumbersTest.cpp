@@ -1,5 +1,5 @@
-// The named window and gadget numbers agree with the layout tables (which table holds each
-// row) and with the windows start-up builds (which window holds each control).
+// Tests that the named window and gadget numbers agree with the layout tables and windows.
+// Which table holds each row, and which window start-up builds each control in.
 #include <gtest/gtest.h>
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The main loop's routing: one event a pass, by window then by kind, and its end.
 #include <gtest/gtest.h>
 
 #include "core/GadgetNumbers.h"

@@ -1,5 +1,4 @@
-// The main window through injected events, checked on the runtime record, the controls and
-// the real channel.
+// The main window through injected events, checked on the runtime record, controls and channel.
 #include <QImage>
 #include <QMimeData>
 #include <QMovie>

@@ -1,6 +1,6 @@
-// The menus, the tray and the keyboard commands of the real start-up, offscreen: items are
-// chosen through the menus themselves, keys pressed in the windows, tray clicks come through
-// the event layer, and only the requesters are answered by seams.
+// The menus, the tray and the keyboard commands of the real start-up, offscreen.
+// Items are chosen through the menus themselves, keys pressed in the windows, tray clicks come
+// through the event layer, and only the requesters are answered by seams.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// The player fixture: the real start-up with recorded boxes, loop passes, clicks and its end.
 #include "PlayerTestSupport.h"
 
 #include <QSettings>

@@ -1,6 +1,6 @@
-#pragma once
 // The real start-up, in-process on the offscreen platform, for tests of the player's windows.
 // A test makes its TempHome first, so that the player finds what the test stored.
+#pragma once
 #include <QPoint>
 #include <QTest>
 #include <QWidget>

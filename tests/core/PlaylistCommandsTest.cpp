@@ -1,6 +1,7 @@
-// The playlist's file commands from the real start-up's menu: saving (requester, replace
-// question, save thread, what the user is told), opening PLS and M3U files, adding folders.
-// Requesters are answered by seams, the folder requester is worked by a driver while open.
+// The playlist's file commands from the real start-up's menu: saving, opening, adding folders.
+// Saving covers the requester, the replace question, the save thread and what the user is
+// told; opening covers PLS and M3U files. Requesters are answered by seams, the folder
+// requester is worked by a driver while open.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// The runtime record's values and folders, embedded files, FileExists and End's releases.
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The settings: the text-to-number rule, and values written to and read from the store.
 #include <gtest/gtest.h>
 
 #include "core/RuntimeVars.h"

@@ -1,3 +1,4 @@
+// The kernel check and the single-instance lock's folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

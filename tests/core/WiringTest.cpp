@@ -1,6 +1,7 @@
-// The real start-up, offscreen, checked for loose ends: every window the loop routes is built
-// and has a handler, every menu item and keyboard shortcut reaches a command, the tray and the
-// playlist's right-click reach their handlers, and every control of the layout tables exists.
+// The real start-up, offscreen, checked for loose ends between windows, handlers and commands.
+// Every window the loop routes is built and has a handler, every menu item and keyboard
+// shortcut reaches a command, the tray and the playlist's right-click reach their handlers,
+// and every control of the layout tables exists.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// Starting the real player for an end-to-end test, and reading what its disk output heard.
 #include "HeardPlayer.h"
 
 namespace e2e {

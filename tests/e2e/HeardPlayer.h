@@ -1,6 +1,6 @@
+// The real player under a test's Xvfb with its sound going to SDL's disk driver, and what it heard.
+// The output file tells how much was written and whether it held sound.
 #pragma once
-// The real player started under a test's Xvfb with its sound going to SDL's disk driver, and
-// what that output file tells: how much was written and whether it held sound.
 #include <chrono>
 #include <map>
 #include <memory>

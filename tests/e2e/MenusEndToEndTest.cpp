@@ -1,6 +1,6 @@
-// The menus, the tray and the keyboard commands of the real player under Xvfb, with a real
-// XEmbed tray (trayer) and a real pointer and keyboard (xdotool); sound goes through SDL's disk
-// driver, so what is heard tells what the player did.
+// The menus, the tray and the keyboard commands of the real player under Xvfb.
+// It has a real XEmbed tray (trayer) and a real pointer and keyboard (xdotool); sound goes
+// through SDL's disk driver, so what is heard tells what the player did.
 #include <gtest/gtest.h>
 
 #include <thread>

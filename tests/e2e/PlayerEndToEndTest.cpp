@@ -1,5 +1,6 @@
-// The real player under Xvfb: it plays a file from its command line into SDL's disk driver,
-// and the main window's buttons do what they say when clicked at their places.
+// The real player under Xvfb: playing a file from its command line, and its buttons clicked.
+// It plays into SDL's disk driver, and the main window's buttons do what they say when clicked
+// at their places.
 #include <QImage>
 #include <gtest/gtest.h>
 

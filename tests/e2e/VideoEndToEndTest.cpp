@@ -1,5 +1,6 @@
-// The real player under Xvfb playing a video named on its command line: the picture shows in
-// the video window on screen and the sound reaches a sink the test chose.
+// The real player under Xvfb playing a video named on its command line.
+// The picture shows in the video window on screen and the sound reaches a sink the test
+// chose.
 #include <QImage>
 #include <gtest/gtest.h>
 

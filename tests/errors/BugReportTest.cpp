@@ -1,5 +1,4 @@
-// Normalising and mailing the report: the settings it reads, the progress cycle it drives
-// and the box that tells the outcome.
+// Normalising and mailing the report: settings read, progress cycle driven, outcome told.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

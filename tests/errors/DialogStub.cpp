@@ -1,6 +1,7 @@
-// Stands in for the dialog program: records its arguments, NUL-separated, in the file named
-// by VESK_TEST_DIALOG_RECORD, what it read on its standard input in that file + ".input", and
-// exits with VESK_TEST_DIALOG_STATUS (default 0).
+// Stands in for the dialog program: records its arguments and input, exits as told.
+// The arguments go NUL-separated to the file named by VESK_TEST_DIALOG_RECORD, what it read on
+// its standard input to that file + ".input"; it exits with VESK_TEST_DIALOG_STATUS (default
+// 0).
 #include <cstdlib>
 #include <fstream>
 #include <iostream>

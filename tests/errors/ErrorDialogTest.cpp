@@ -1,5 +1,4 @@
-// The error dialog offscreen: its controls, texts and access keys, every way out, and the
-// report sent from it.
+// The error dialog offscreen: its controls, texts and access keys, every way out, the report.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

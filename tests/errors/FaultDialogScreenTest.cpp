@@ -1,5 +1,6 @@
-// The whole fault path on an X server (Xvfb): a fault in a program with the real handler
-// brings up the real dialog program, and clicking "&End" ends the crashed program.
+// The whole fault path on an X server (Xvfb): from a fault to the real dialog and its "&End".
+// A fault in a program with the real handler brings up the real dialog program, and clicking
+// "&End" ends the crashed program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
-// The real handler in child processes: each fault ends in a report with the right code,
-// description, module and line, handed to the dialog program; the process then ends.
+// The real handler in child processes: each fault ends in a report naming code, module, line.
+// The report also gives the description and is handed to the dialog program; the process then
+// ends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

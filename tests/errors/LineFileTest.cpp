@@ -1,6 +1,6 @@
-// The line file the build writes beside an executable, mapped as the fault handler maps it:
-// the places it gives match the debug line tables it was made from, and a missing, damaged
-// or stale file gives unknown places instead of a crash.
+// The line file the build writes beside an executable, mapped as the fault handler maps it.
+// The places it gives match the debug line tables it was made from, and a missing, damaged or
+// stale file gives unknown places instead of a crash.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
-// vesk-linetable, the build step that writes an executable's line file: what it writes, how
-// it fails (loudly, leaving no file behind), and the module names it gives source files.
+// vesk-linetable, the build step that writes an executable's line file.
+// What it writes, how it fails (loudly, leaving no file behind), and the module names it gives
+// source files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The probe's faults, each on a known line: null writes, divisions, overflows, exceptions.
 #include "ProbeFaults.h"
 
 #include <unistd.h>

@@ -1,6 +1,7 @@
+// Faults for the handler tests, each announcing the lines the report should name.
+// Each prints "<first line> <last line>" of the statements the report should name, then
+// faults.
 #pragma once
-// Faults for the handler tests. Each prints "<first line> <last line>" of the statements
-// the report should name, then faults.
 void FaultByNullWrite();
 void FaultByIntegerDivide();
 void FaultByFloatDivide();

@@ -1,5 +1,6 @@
-// The running program's build-id, read from its loaded notes, is the one its file carries,
-// and note lists that are cut short or malformed give none rather than reads past their end.
+// The running program's build-id, read from its loaded notes, and malformed note lists.
+// The build-id is the one its file carries, and note lists that are cut short or malformed
+// give none rather than reads past their end.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

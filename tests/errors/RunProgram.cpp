@@ -1,3 +1,4 @@
+// Running a program with its output collected, and test folders removed at exit.
 #include "RunProgram.h"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-#pragma once
 // Runs a program to its end with extra environment variables and collects what it wrote.
+#pragma once
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,3 +1,4 @@
+// The scripted SMTP peer: listening on loopback, answering from its script, recording.
 #include "ScriptedSmtpServer.h"
 
 #include <arpa/inet.h>

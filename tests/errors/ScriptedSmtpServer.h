@@ -1,6 +1,6 @@
+// A one-connection SMTP peer on loopback that answers from a script and records the client.
+// It records what the client sent, for driving the mailer into each of its paths.
 #pragma once
-// A one-connection SMTP peer on loopback that answers from a script and records what the
-// client sent, for driving the mailer into each of its paths.
 #include <atomic>
 #include <map>
 #include <mutex>

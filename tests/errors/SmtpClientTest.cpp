@@ -1,5 +1,5 @@
-// The mailer against a scripted peer on loopback: the exact exchange, each refusal ending
-// it, multi-line replies, silence and dot-stuffing.
+// The mailer against a scripted peer on loopback: exchange, refusals, replies, silence, dots.
+// The exact exchange, each refusal ending it, multi-line replies, silence and dot-stuffing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""A real SMTP server for the mailer tests: smtp_sink.py PORT FOLDER
+"""A real SMTP server for the mailer tests, storing every message it accepts.
+
+Usage: smtp_sink.py PORT FOLDER
 
 Listens on 127.0.0.1:PORT and stores every message it accepts as FOLDER/mail-N.eml:
 the envelope ("MAIL FROM:...", "RCPT TO:..." lines), an empty line, then the message data

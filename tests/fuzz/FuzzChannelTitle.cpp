@@ -1,6 +1,6 @@
-// The ID3v1 title and the time texts of the playlist: the input's first 128 bytes are the
-// ID3v1 block of a real MP3 (its "TAG" mark set, the rest as given); the bytes after them
-// are times for the text formatters.
+// The ID3v1 title and the time texts of the playlist, on an MP3's tag block and times.
+// The input's first 128 bytes are the ID3v1 block of a real MP3 (its "TAG" mark set, the rest
+// as given); the bytes after them are times for the text formatters.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
+// The fuzzer's bytes in a real file, for readers that take a path.
+// The player hands them a real file too. One file per process, rewritten for every input.
 #pragma once
-// Readers that take a path get the fuzzer's bytes through a real file, as the player hands
-// them a real file. One file per process, rewritten for every input.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-// The GIF area's loader, as the skin loads its animations from a file: the movie is opened,
-// then every frame (up to a bound) is decoded as playing it would.
+// The GIF area's loader, as the skin loads its animations from a file.
+// The movie is opened, then every frame (up to a bound) is decoded as playing it would.
 #include <QGuiApplication>
 #include <QImage>
 #include <QMovie>

@@ -1,5 +1,5 @@
-// The registry store's reader, on a store file as the settings read it. A store written back
-// and read again must be the same store: nothing is lost in a save.
+// The registry store's reader, on a store file as the settings read it.
+// A store written back and read again must be the same store: nothing is lost in a save.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>

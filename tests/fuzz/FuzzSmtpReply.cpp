@@ -1,5 +1,6 @@
-// The mailer's reply reader on whatever a server sends: replies are read one after another
-// until the server has closed, as the fixed exchange reads them.
+// The mailer's reply reader on whatever a server sends.
+// Replies are read one after another until the server has closed, as the fixed exchange reads
+// them.
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -1,7 +1,8 @@
+// What the sound targets share: the library on the null output, its calls, and the decoders.
+// The library is opened once on the unpaced null output. The player's sound meets a file in
+// two ways: the library's calls (open, tags, length, a few seconds of playing) and each
+// decoder of the table reading through our byte source.
 #pragma once
-// What the sound targets share: the library opened once on the unpaced null output, and the
-// two ways the player's sound meets a file: the library's calls (open, tags, length, a few
-// seconds of playing) and each decoder of the table reading through our byte source.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// The audio library on a file named by its path, as the playlist's probe opens it: the
-// library's open, tags, length and play, and every decoder of the table through the file
+// The audio library on a file named by its path, as the playlist's probe opens it.
+// The library's open, tags, length and play, and every decoder of the table through the file
 // source.
 #include <cstdint>
 #include <cstdlib>

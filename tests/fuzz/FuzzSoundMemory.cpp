@@ -1,5 +1,6 @@
-// The audio library on a file held in memory: the library's own open, tags, length and play,
-// and every decoder of the table through the memory source.
+// The audio library on a file held in memory, through its calls and every decoder.
+// The library's own open, tags, length and play, and every decoder of the table through the
+// memory source.
 #include <cstdint>
 #include <vector>
 

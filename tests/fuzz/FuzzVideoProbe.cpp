@@ -1,5 +1,6 @@
-// The video engine's probe, as the playlist adds a video file: opened without a picture to
-// learn its duration and size, then closed. The engine's preroll time-out bounds each run.
+// The video engine's probe, as the playlist adds a video file.
+// The file is opened without a picture to learn its duration and size, then closed. The
+// engine's preroll time-out bounds each run.
 #include <QApplication>
 #include <cstdint>
 #include <cstdio>

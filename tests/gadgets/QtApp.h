@@ -1,5 +1,5 @@
-#pragma once
 // The platform layer (Qt application and event filter) for a test process, made on first use.
+#pragma once
 #include <QApplication>
 #include <cstdlib>
 

@@ -1,5 +1,6 @@
-// Renders every skinned window with its controls, built from the layout tables with the real
-// skin, into one PNG for review: gadgets_review [output.png] (offscreen).
+// Renders every skinned window with its controls into one PNG for review.
+// Windows are built from the layout tables with the real skin, offscreen:
+// gadgets_review [output.png].
 #include <QApplication>
 #include <QDir>
 #include <QFile>

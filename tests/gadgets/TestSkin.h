@@ -1,6 +1,6 @@
+// Stand-in skin images for control tests, each of its inventory size in a colour naming it.
+// Red is the image number, so a pixel tells which image it came from.
 #pragma once
-// Stand-in skin images for control tests: every image has its inventory size and is filled
-// with a colour that names it (red = image number), so a pixel tells which image it came from.
 #include <QImage>
 #include <QSize>
 #include <map>

@@ -1,5 +1,5 @@
-// Skinned windows opened from their rows, their backgrounds and gestures, and the standard
-// controls made from layout rows.
+// Skinned windows from their rows, their backgrounds and gestures, and standard controls.
+// The standard controls are made from layout rows.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>

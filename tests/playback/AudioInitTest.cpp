@@ -1,3 +1,4 @@
+// Starting the audio library: its error texts, one opening, and a failure ending the program.
 #include <gtest/gtest.h>
 #include <iostream>
 

@@ -1,5 +1,6 @@
-// The playback controller on the real sound library (SDL's dummy output, real time), the real
-// video engine and the main window's real controls, offscreen.
+// The playback controller on the real sound library, the real video engine and real controls.
+// The sound library plays through SDL's dummy output in real time; the main window's real
+// controls are offscreen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

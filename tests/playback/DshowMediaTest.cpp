@@ -1,3 +1,4 @@
+// The player's video calls on the real engine: probing, refusals, picture, end, levels, errors.
 #include <gtest/gtest.h>
 
 #include <QPainter>

@@ -1,5 +1,6 @@
-// The info window as start-up builds it, in-process offscreen: shown and hidden from the main
-// window, docked to its left edge while the main window moves, its link and its button.
+// The info window as start-up builds it, in-process offscreen: showing, docking, link, button.
+// It is shown and hidden from the main window, docked to its left edge while the main window
+// moves, with its link and its button.
 #include <QCursor>
 #include <QMouseEvent>
 #include <QTest>

@@ -1,5 +1,5 @@
-// The video window as start-up builds it, in-process offscreen on a 1024 x 768 screen, playing
-// the video fixtures through the real engine.
+// The video window as start-up builds it, in-process offscreen, playing the video fixtures.
+// The screen is 1024 x 768; the fixtures play through the real engine.
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// Adding files to the playlist: probing each kind, duplicates, order, unreadable files, pipes.
 #include <gtest/gtest.h>
 
 #include <functional>

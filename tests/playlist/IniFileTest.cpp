@@ -1,3 +1,4 @@
+// The INI text: lines rewritten in their written form, group values read and set, the BOM.
 #include <gtest/gtest.h>
 
 #include <string>

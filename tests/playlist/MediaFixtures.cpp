@@ -1,3 +1,4 @@
+// The playlist tests' fixture paths and copies, folders, the audio library and the list's paths.
 #include "MediaFixtures.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
+// Small real media files copied into throw-away folders, and the audio library for probing.
+// The files are tests/fixtures/playlist's, made by its make-fixtures.sh; the library is opened
+// on its null output.
 #pragma once
-// Small real media files (tests/fixtures/playlist, made by its make-fixtures.sh) copied into
-// throw-away folders, and the audio library opened on its null output for probing.
 #include <string>
 #include <vector>
 

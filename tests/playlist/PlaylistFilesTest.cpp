@@ -1,3 +1,4 @@
+// Reading M3U and PLS files into the playlist: line ends, long lines, paths, hostile counts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

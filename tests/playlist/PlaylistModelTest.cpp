@@ -1,3 +1,4 @@
+// The playlist model and its rows: numbering, names, refreshes, announced changes, media types.
 #include <gtest/gtest.h>
 
 #include <QObject>

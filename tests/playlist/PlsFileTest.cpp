@@ -1,3 +1,4 @@
+// Writing and reading PLS files: kept lines, paths, links, modes, failures, hostile input.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

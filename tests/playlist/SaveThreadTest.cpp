@@ -1,3 +1,4 @@
+// The save thread: snapshots, what a save writes, and saves replaced or abandoned midway.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The folder walk: joined paths, depth-first order, links and loops, large and unreadable folders.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

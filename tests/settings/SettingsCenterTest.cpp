@@ -1,5 +1,6 @@
-// The Settings Center as start-up builds it, in-process offscreen: opened with "Setup", closed
-// with its button and its close box, its controls from the layout rows, nothing saved.
+// The Settings Center as start-up builds it, in-process offscreen: opening, closing, controls.
+// It is opened with "Setup", closed with its button and its close box, its controls come from
+// the layout rows, and nothing is saved.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>

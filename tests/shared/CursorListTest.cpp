@@ -1,3 +1,4 @@
+// The cursor list: where each operation leaves the cursor, walks, ownership, first changes.
 #include <gtest/gtest.h>
 
 #include <climits>

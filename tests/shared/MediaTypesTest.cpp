@@ -1,3 +1,4 @@
+// The media type tables of the player and of typebind, their queries and the open filter.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,4 @@
+// Path parts by bytes: extensions, file names and case mapping.
 #include <gtest/gtest.h>
 
 #include <string>

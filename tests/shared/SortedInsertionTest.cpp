@@ -1,3 +1,4 @@
+// Sorted positioning: the case-blind comparison and where each key lands in a cursor list.
 #include <gtest/gtest.h>
 
 #include <algorithm>

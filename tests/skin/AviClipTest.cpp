@@ -1,3 +1,4 @@
+// The toggle clips as embedded, and the AVI clip reader on made-up and damaged clips.
 #include <gmock/gmock.h>
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The three GIF animations: frames, delays and size, and Qt playing each once.
 #include <gmock/gmock.h>
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// The menu icons and the program icon groups: sizes, depths and distinct pictures.
 #include <gmock/gmock.h>
 
 #include <QBuffer>

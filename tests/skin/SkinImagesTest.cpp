@@ -1,3 +1,4 @@
+// The skin images: inventory, sizes and channels, decoding and caching, the digit strips.
 #include <gmock/gmock.h>
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// Starting, waiting for, killing and reaping child processes, and running a command to its end.
 #include "support/ChildProcess.h"
 
 #include <array>

@@ -1,5 +1,5 @@
-#pragma once
 // A program started as a child process; killed and reaped when the object goes.
+#pragma once
 #include <chrono>
 #include <map>
 #include <optional>

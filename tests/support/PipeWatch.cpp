@@ -1,3 +1,4 @@
+// The watched pipe: made, watched for readers on a thread, and removed.
 #include "support/PipeWatch.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
+// A named pipe nobody writes to, watched for readers, so "never opened" fails instead of hanging.
+// Opening it for reading would block for ever, so the watch notices a reader (a writer can
+// then open it without blocking), records it and lets the reader go with an end of file.
 #pragma once
-// A named pipe that nobody writes to, watched: opening it for reading would block for ever, so
-// the watch notices a reader (a writer can then open it without blocking), records it and lets
-// the reader go with an end of file. A test of "never opened" fails instead of hanging.
 #include <atomic>
 #include <string>
 #include <thread>

@@ -1,3 +1,4 @@
+// The throw-away home and its variables, and reading, writing and removing test files.
 #include "support/TempHome.h"
 
 #include <cstdlib>

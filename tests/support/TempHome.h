@@ -1,6 +1,7 @@
+// A throw-away home with the user's folder variables pointed into it, and test file helpers.
+// HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME and TMPDIR point into a fresh folder
+// for the life of the object, and are restored afterwards.
 #pragma once
-// A throw-away home: HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME and TMPDIR point into
-// a fresh folder for the life of the object, and are restored afterwards.
 #include <map>
 #include <optional>
 #include <string>

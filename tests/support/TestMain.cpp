@@ -1,5 +1,5 @@
-// Every test program starts here: headless, silent, and without animation pacing, also when
-// a test binary is run by hand.
+// Every test program starts here: headless, silent, and without animation pacing.
+// This holds also when a test binary is run by hand.
 #include <cstdlib>
 #include <gmock/gmock.h>
 

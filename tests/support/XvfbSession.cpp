@@ -1,3 +1,4 @@
+// Starting Xvfb on a free display, and clicks, keys and window lookups through xdotool.
 #include "support/XvfbSession.h"
 
 #include <xcb/xcb.h>

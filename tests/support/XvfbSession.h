@@ -1,6 +1,7 @@
+// A private X display for end-to-end tests: Xvfb, DISPLAY, and xdotool's clicks and lookups.
+// Xvfb runs on a free display number, DISPLAY is set for the life of the object, and pointer
+// clicks and window lookups go through xdotool.
 #pragma once
-// A private X display for end-to-end tests: Xvfb on a free display number, DISPLAY set for
-// the life of the object, pointer clicks and window lookups through xdotool.
 #include <memory>
 #include <optional>
 #include <string>

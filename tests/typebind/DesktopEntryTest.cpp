@@ -1,3 +1,4 @@
+// The desktop entry: Exec arguments quoted and escaped, the whole text, and the validator.
 #include "typebind/DesktopEntry.h"
 
 #include <gmock/gmock.h>

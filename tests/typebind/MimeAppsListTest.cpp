@@ -1,3 +1,4 @@
+// mimeapps.list edited to put the player first, keeping everything else, and lists read back.
 #include "typebind/MimeAppsList.h"
 
 #include <gmock/gmock.h>

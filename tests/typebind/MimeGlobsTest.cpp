@@ -1,3 +1,4 @@
+// globs2 files: parsed rules, types by extension, and the data folders' order.
 #include "typebind/MimeGlobs.h"
 
 #include <gmock/gmock.h>

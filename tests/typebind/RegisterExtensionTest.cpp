@@ -1,3 +1,4 @@
+// The store entries of one extension: counted string bytes, numbers, the five entries.
 #include "typebind/RegisterExtension.h"
 
 #include <gtest/gtest.h>

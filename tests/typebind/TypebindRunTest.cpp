@@ -1,3 +1,4 @@
+// The association tool's run in-process: the question, the store entries, the desktop set-up.
 #include "typebind/Typebind.h"
 
 #include <QImage>

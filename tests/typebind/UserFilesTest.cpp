@@ -1,3 +1,4 @@
+// The desktop set-up's file chores: folders, reads, atomic replacement, quiet helper programs.
 #include "typebind/UserFiles.h"
 
 #include <filesystem>

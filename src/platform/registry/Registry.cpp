@@ -1,3 +1,4 @@
+// The registry store's calls: where each root's file lives, reading values and writing them.
 #include "Registry.h"
 
 #include <cstdlib>

@@ -1,7 +1,6 @@
-#pragma once
-// A small registry store: keys holding string and 32-bit number values, one file per root
-// under $XDG_CONFIG_HOME/vesk/. Key paths use backslashes ("Software\Vesk") and, like value
-// names, compare without regard to ASCII case.
+// A small registry store: keys holding string and 32-bit number values, one file per root.
+// The files lie under $XDG_CONFIG_HOME/vesk/. Key paths use backslashes ("Software\Vesk")
+// and, like value names, compare without regard to ASCII case.
 //
 // Errors: every call reports failure by its result (false / nullopt) and never throws.
 // A damaged line of a store file is skipped and every good entry kept; before a damaged file is
@@ -9,6 +8,7 @@
 // reads as empty and is never replaced. Every write replaces the file atomically (temporary
 // file + rename) under a lock on the store, so writers in several processes lose nothing.
 // Threads: calls may come from any thread; each call reads and writes the file itself.
+#pragma once
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// Reading a store file, and replacing it under its lock with leftovers of crashed writers removed.
 #include "StoreFile.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Writing and reading the store file's text: escapes, value lines, key paths.
 #include "StoreFormat.h"
 
 #include <cstdio>

@@ -1,5 +1,4 @@
-#pragma once
-// The text form of one registry store file:
+// The text form of one registry store file, and the keys and values it holds.
 //
 //   [Software\Vesk]
 //   "Volume"="50"
@@ -8,6 +7,7 @@
 //
 // Keys are kept in their first spelling, looked up by their case-folded path. In strings,
 // backslash, quote and bytes below 0x20 are escaped (\\, \", \xHH); other bytes stand as they are.
+#pragma once
 #include <map>
 #include <string>
 

@@ -1,4 +1,3 @@
-#pragma once
 // Our audio library: the call table the player uses for all sound, under its own names.
 //
 // Decoders: libmpg123 (MP1/MP2/MP3), libvorbisfile (Ogg Vorbis), libsndfile (WAV, AIFF,
@@ -36,6 +35,7 @@
 // the call (the faded frames are not counted), and a resume plays on from there, fading
 // those same frames back in. Resumed before that block is mixed, the fade-out and the
 // fade-in add up to the sound uncut.
+#pragma once
 #include <cstdint>
 
 using BYTE = uint8_t;

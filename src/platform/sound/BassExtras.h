@@ -1,5 +1,5 @@
-#pragma once
 // Additions to the call table for tools and benchmarks; the player does not use them.
+#pragma once
 #include "platform/sound/Bass.h"
 
 // As BASS_Init with the null output, but consuming as fast as decoding allows instead of

@@ -1,3 +1,4 @@
+// A channel's decode side: filling its ring, seeking, and taking in attribute requests.
 #include "platform/sound/Channel.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-#pragma once
 // One open stream or module and everything needed to play it.
 //
 // Ownership of the parts, by thread:
@@ -8,6 +7,7 @@
 //   is attached to it, otherwise the API call holding the library's lock. Hand-over
 //   happens only in Mixer::Attach and Mixer::Detach;
 // - the rest is fixed when the channel is opened.
+#pragma once
 #include <array>
 #include <atomic>
 #include <cstdint>

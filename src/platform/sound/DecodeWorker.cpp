@@ -1,3 +1,4 @@
+// The decode-ahead thread's passes: when each ring is due, filling them, ends and idleness.
 #include "platform/sound/DecodeWorker.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
+// The decode-ahead thread: keeps every playing channel's ring filled and reports their ends.
+// It reports channels the mixer has played to their end. It sleeps until a ring is due to
+// fall to half full, and not at all while nothing plays: then, after a grace period, it
+// reports the output idle once so that it can be let go. Its own lock guards only its list; it
+// never holds that lock while decoding or while reporting.
 #pragma once
-// The decode-ahead thread: keeps the ring of every playing channel filled, and reports
-// channels the mixer has played to their end. It sleeps until a ring is due to fall to half
-// full, and not at all while nothing plays: then, after a grace period, it reports the
-// output idle once so that it can be let go. Its own lock guards only its list; it never
-// holds that lock while decoding or while reporting.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -1,7 +1,8 @@
+// The decoder contract, and the table that finds the decoder for a source.
+// One wrapper per decoding library, each in its own file, each a pair of "sniff" (does this
+// source really hold my format?) and "create". A decoder is used by one thread at a time; no
+// call throws.
 #pragma once
-// The decoder contract. One wrapper per decoding library, each in its own file, each a
-// pair of "sniff" (does this source really hold my format?) and "create". A decoder is used
-// by one thread at a time; no call throws.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

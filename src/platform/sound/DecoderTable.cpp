@@ -1,3 +1,4 @@
+// The decoders in trial order, and opening a source with the first that claims it.
 #include "platform/sound/Decoder.h"
 
 #include <iterator>

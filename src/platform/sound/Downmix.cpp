@@ -1,3 +1,4 @@
+// The speaker weights that fold decoded channels down to stereo, and the fold itself.
 #include "platform/sound/Downmix.h"
 
 #include <algorithm>

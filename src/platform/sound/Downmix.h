@@ -1,7 +1,7 @@
-#pragma once
 // Turns decoded frames of any channel count into the stereo frames the mixer plays.
 // Mono is copied to both sides; more than two channels are folded down with weights that
 // keep the result within 16 bits (each side is a weighted mean of the channels that feed it).
+#pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>

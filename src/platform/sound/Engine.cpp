@@ -1,3 +1,4 @@
+// The library's state at work: channels, play, pause, stop, seek, attributes, levels and ends.
 #include "platform/sound/Engine.h"
 
 #include <algorithm>

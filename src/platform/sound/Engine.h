@@ -1,6 +1,6 @@
+// The library's state between BASS_Init and BASS_Free: output, mixer, worker and channels.
+// Not thread-safe by itself: Bass.cpp calls it under one lock.
 #pragma once
-// The library's state between BASS_Init and BASS_Free: output, mixer, decode worker and the
-// table of open channels. Not thread-safe by itself: Bass.cpp calls it under one lock.
 #include <chrono>
 #include <cstdint>
 #include <memory>

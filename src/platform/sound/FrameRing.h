@@ -1,6 +1,6 @@
+// A wait-free ring of stereo 16-bit frames between one producer and one consumer.
+// The producer is the decode worker, or the caller while it seeks; the consumer is the mixer.
 #pragma once
-// A ring of stereo 16-bit frames between one producer (the decode worker, or the caller
-// while it seeks) and one consumer (the mixer). Wait-free on both sides.
 #include <algorithm>
 #include <array>
 #include <atomic>

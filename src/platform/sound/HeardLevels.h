@@ -1,9 +1,9 @@
+// Peaks of one channel's mixed chunks, each stamped with when the output lets it be heard.
+// Meters so follow the sound rather than the mixer (which runs a device buffer or more ahead).
+// One writer (the mix side), any number of readers; both sides are wait-free. A slot is one
+// 64-bit word holding a level and its time together, so a reader never pairs one chunk's level
+// with another chunk's time.
 #pragma once
-// Peaks of the mixed chunks of one channel, each stamped with when the output will let it be
-// heard, so that meters follow the sound rather than the mixer (which runs a device buffer
-// or more ahead). One writer (the mix side), any number of readers; both sides are
-// wait-free. A slot is one 64-bit word holding a level and its time together, so a reader
-// never pairs one chunk's level with another chunk's time.
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -1,8 +1,9 @@
+// The stages the mixer runs for each chunk of one channel, on the output thread.
+// They are: the gains of the chunk, pulling frames from the channel's ring (a copy at the same
+// rate, or the linear resampler), and settling the channel afterwards (position, levels, its
+// end). Each stage is wait-free and allocates nothing; it touches only the mix side of a
+// channel (Channel.h).
 #pragma once
-// The stages the mixer runs for each chunk of one channel, on the output thread: the gains of
-// the chunk, pulling frames from the channel's ring (a copy at the same rate, or the linear
-// resampler), and settling the channel afterwards (position, levels, its end). Each stage is
-// wait-free and allocates nothing; it touches only the mix side of a channel (Channel.h).
 #include <algorithm>
 #include <cmath>
 #include <array>

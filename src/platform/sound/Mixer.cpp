@@ -1,3 +1,4 @@
+// Mixing a block of the attached channels and the fades of those taken out, and hand-over.
 #include "platform/sound/Mixer.h"
 
 #include "platform/sound/MixStages.h"

@@ -1,7 +1,7 @@
+// Mixes the attached channels into the output, wait-free on the output thread.
+// Mix() never locks, allocates, logs or touches the disk. Attach and Detach run on API
+// threads and hand the channel's mix side over (see Channel.h).
 #pragma once
-// Mixes the attached channels into the output. Mix() runs on the output thread and is
-// wait-free: it never locks, allocates, logs or touches the disk. Attach and Detach run on
-// API threads and hand the channel's mix side over (see Channel.h).
 #include <array>
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
-// Module music (MOD, S3M, XM, IT, MTM, UMX, MO3 and the rest libopenmpt knows) through
-// libopenmpt's C interface, which reports errors as values and never throws.
+// Module music (MOD, S3M, XM, IT, MTM, UMX, MO3 and the rest libopenmpt knows) through libopenmpt.
+// Its C interface reports errors as values and never throws.
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>

@@ -1,12 +1,13 @@
-#pragma once
-// The output driver contract. A driver owns one thread (its own, or the audio system's)
-// that calls the render function for each block of stereo 16-bit frames at Rate(). The
-// render function is wait-free (Mixer::Mix); drivers call it from Start() until Stop()
-// returns, never after. A stopped driver has no thread and can be started again.
-// Opening, starting and stopping happen on one thread at a time.
+// The output driver contract, and opening the SDL and null drivers.
+// A driver owns one thread (its own, or the audio system's) that calls the render function
+// for each block of stereo 16-bit frames at Rate(). The render function is wait-free
+// (Mixer::Mix); drivers call it from Start() until Stop() returns, never after. A stopped
+// driver has no thread and can be started again. Opening, starting and stopping happen on one
+// thread at a time.
 //
 // Each render call is told when its first frame will be heard: the steady clock at the call
 // plus Latency(), the time the device takes to play what it holds before a block just given.
+#pragma once
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The file source that reads ahead in blocks, and the memory source.
 #include "platform/sound/Source.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
+// Byte sources the decoders read from: a window of a file or a caller's memory block.
+// Files are read with pread, so a file that shrinks under us gives short reads, never a
+// fault. A source is used by one thread at a time.
 #pragma once
-// Byte sources the decoders read from: a window of a file (read with pread, so a file that
-// shrinks under us gives short reads, never a fault) or a caller's memory block.
-// A source is used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,4 @@
+// The Qt application object, the waits of the loop and of animations, and the executable's path.
 #include "Application.h"
 
 #include <QAbstractEventDispatcher>

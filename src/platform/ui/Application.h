@@ -1,5 +1,5 @@
-#pragma once
 // The platform layer's life: the Qt application object and everything hung on it.
+#pragma once
 #include <memory>
 #include <string>
 

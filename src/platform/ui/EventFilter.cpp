@@ -1,5 +1,6 @@
-// Turns Qt events on the player's windows into event records. The filter only watches:
-// every event but a window system's close request goes on to Qt and the widgets.
+// Turns Qt events on the player's windows into event records.
+// The filter only watches: every event but a window system's close request goes on to Qt and
+// the widgets.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,3 +1,4 @@
+// The event queue: posting with coalescing, and the current record handed out one per pass.
 #include <QCoreApplication>
 #include <deque>
 

@@ -1,10 +1,11 @@
-#pragma once
-// The player's one event queue. Qt events on registered windows and on their controls are
-// turned into event records (by an application-wide event filter that passes every event on,
-// except a window-system close request: that one only becomes a record, and the window stays
-// until the player hides it) and queued; WindowEvent() lets Qt dispatch what is pending, then hands out one record.
+// The player's one event queue: event codes, the event record, and taking records one by one.
+// Qt events on registered windows and on their controls are turned into event records (by an
+// application-wide event filter that passes every event on, except a window-system close
+// request: that one only becomes a record, and the window stays until the player hides it) and
+// queued; WindowEvent() lets Qt dispatch what is pending, then hands out one record.
 //
 // Threads: GUI thread only. Errors: none; an empty queue answers EventNone.
+#pragma once
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The open, save, question and folder requesters on Qt's dialogs, and their test seams.
 #include "FileRequesters.h"
 
 #include <QApplication>

@@ -1,11 +1,12 @@
-#pragma once
-// File and folder requesters. The open and folder requesters are modal; the save requester
-// and its question do not block: they answer later through a callback on the GUI thread, so
-// the player keeps playing and painting while they are open.
+// File and folder requesters, and the seams tests answer them through.
+// The open and folder requesters are modal; the save requester and its question do not block:
+// they answer later through a callback on the GUI thread, so the player keeps playing and
+// painting while they are open.
 //
 // Tests replace what they cannot have: a seam answers the open and save requesters, and a
 // driver works the real folder requester (its check box, its choice) while it is open.
 // Threads: GUI thread only. Errors: none; a cancelled requester answers "".
+#pragma once
 #include <QIcon>
 #include <functional>
 #include <string>

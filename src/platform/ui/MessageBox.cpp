@@ -1,3 +1,4 @@
+// Modal message boxes on QMessageBox, or answered by the seam tests install.
 #include "MessageBox.h"
 
 #include <QApplication>

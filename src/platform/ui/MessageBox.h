@@ -1,6 +1,6 @@
+// Every modal message box of the player goes through MessageRequester.
+// Tests install a seam that records each box and answers it instead of showing it.
 #pragma once
-// Every modal message box of the player goes through MessageRequester. Tests install a seam
-// that records each box and answers it instead of showing it.
 #include <functional>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The numbered popup menus on QMenu: items, colours, and the EventMenu record of a choice.
 #include "PopupMenus.h"
 
 #include <QAction>

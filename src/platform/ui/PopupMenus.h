@@ -1,8 +1,9 @@
-#pragma once
-// Numbered popup menus. Choosing an item queues an EventMenu record with the item's
-// identifier; showing a menu does not block, so the loop keeps running while it is open.
+// Numbered popup menus whose choices queue EventMenu records.
+// Choosing an item queues an EventMenu record with the item's identifier; showing a menu does
+// not block, so the loop keeps running while it is open.
 //
 // Threads: GUI thread only. Errors: none; calls with an unknown menu number do nothing.
+#pragma once
 #include <QColor>
 #include <QIcon>
 #include <QPoint>

@@ -1,3 +1,4 @@
+// Keyboard shortcuts on QShortcut, each posting its menu identifier, and the list of them.
 #include "Shortcuts.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
-#pragma once
-// Keyboard shortcuts: a key sequence pressed in a window queues an EventMenu record with its
-// menu identifier.
+// Keyboard shortcuts: a key sequence pressed in a window queues an EventMenu record.
+// The record carries the shortcut's menu identifier.
 //
 // Threads: GUI thread only.
+#pragma once
 #include <QKeySequence>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Decoding a "text/uri-list" into local paths, byte for byte.
 #include "UriList.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
+// Dropped file names from a drop's "text/uri-list" bytes.
+// File names on Linux are bytes: the percent-escapes are decoded byte for byte, so a name that
+// is not valid UTF-8 arrives as it is on disk instead of passing through a Unicode string.
 #pragma once
-// Dropped file names from a drop's "text/uri-list" bytes. File names on Linux are bytes: the
-// percent-escapes are decoded byte for byte, so a name that is not valid UTF-8 arrives as it
-// is on disk instead of passing through a Unicode string.
 #include <string>
 #include <string_view>
 #include <vector>

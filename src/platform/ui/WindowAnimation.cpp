@@ -1,3 +1,4 @@
+// Rolling, sliding and fading windows frame by frame through a visible region or opacity.
 #include "WindowAnimation.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#pragma once
-// Synchronous window animations: a window rolls, slides or fades into or out of view over a
-// given time, the call returning when it is done. Waits scale with AnimationDelayMs, so tests
-// see the end state at once. A window already in the requested state is left alone.
+// Synchronous window animations: a window rolls, slides or fades into or out of view.
+// The call returns when it is done. Waits scale with AnimationDelayMs, so tests see the end
+// state at once. A window already in the requested state is left alone.
 // Threads: GUI thread only.
+#pragma once
 class QWidget;
 
 namespace ui {

@@ -1,3 +1,4 @@
+// The window and gadget registries: numbers as widget properties and tables of live widgets.
 #include "Windows.h"
 
 #include <QCursor>

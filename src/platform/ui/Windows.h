@@ -1,10 +1,11 @@
-#pragma once
-// Windows and controls known by number. A registered top-level widget is a window of the
-// player: events on it and on its children become event records carrying its number; a
-// registered control adds its gadget number to them.
+// Windows and controls known by number, and the pointer's screen position.
+// A registered top-level widget is a window of the player: events on it and on its children
+// become event records carrying its number; a registered control adds its gadget number to
+// them.
 //
 // Threads: GUI thread only. The registry does not own the widgets: a widget that is
 // destroyed drops out of it by itself.
+#pragma once
 #include <QPoint>
 
 class QWidget;

@@ -1,3 +1,4 @@
+// Choosing a graph's audio sink: a test's own, the desktop's, a device, or a silent stand-in.
 #include "platform/video/AudioOutput.h"
 
 #include <cstdlib>

@@ -1,8 +1,9 @@
+// The audio sink of a playing graph: the desktop's sink when one works, else a silent one.
+// The desktop's sink is autoaudiosink; the stand-in is a fake sink that keeps the clock, so a
+// machine without a sound device plays its videos silently. A test that runs the whole player
+// names a sink of its own in the environment variable VESK_VIDEO_AUDIOSINK (GStreamer launch
+// syntax).
 #pragma once
-// The audio sink of a playing graph. The desktop's sink (autoaudiosink) when one works;
-// otherwise a fake sink that keeps the clock, so a machine without a sound device plays its
-// videos silently. A test that runs the whole player names a sink of its own in the
-// environment variable VESK_VIDEO_AUDIOSINK (GStreamer launch syntax).
 #include <gst/gst.h>
 
 #include <functional>

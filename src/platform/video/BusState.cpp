@@ -1,3 +1,4 @@
+// Recording a graph's bus messages from its sync handler, and waiting for preroll on them.
 #include "platform/video/BusState.h"
 
 #include <gst/pbutils/missing-plugins.h>

@@ -1,6 +1,6 @@
-#pragma once
 // What the graph's bus has said, recorded by a sync handler on whichever thread posted it.
 // The handler drops every message, so nothing piles up on a bus nobody polls.
+#pragma once
 #include <gst/gst.h>
 
 #include <chrono>

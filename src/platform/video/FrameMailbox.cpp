@@ -1,3 +1,4 @@
+// Keeping the newest frame under a lock and waking the GUI thread for it once.
 #include "platform/video/FrameMailbox.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
+// Hands the newest decoded frame from a streaming thread to the GUI thread.
+// Older frames that were never shown are dropped: the picture shows what is current, it does
+// not queue.
 #pragma once
-// Hands the newest decoded frame from a streaming thread to the GUI thread. Older frames
-// that were never shown are dropped: the picture shows what is current, it does not queue.
 #include <gst/gst.h>
 
 #include <QEvent>

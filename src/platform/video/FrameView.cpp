@@ -1,3 +1,4 @@
+// The picture widget: frames mapped into images without a copy, and painting them.
 #include "platform/video/FrameView.h"
 
 #include <gst/video/video.h>

@@ -1,9 +1,9 @@
+// The picture: a child widget of the owner control that draws the current frame over its area.
+// It is the only thing the video draws in, so nothing can land outside the rectangle it was
+// placed in. The graph is told the widget's size, so that frames arrive at that size,
+// converted and scaled once on a streaming thread; a repaint only copies the frame (it scales
+// only while a frame of an older size is shown).
 #pragma once
-// The picture: a child widget of the owner control that draws the current frame over its
-// whole area. It is the only thing the video draws in, so nothing can land outside the
-// rectangle it was placed in. The graph is told the widget's size, so that frames arrive at
-// that size, converted and scaled once on a streaming thread; a repaint only copies the frame
-// (it scales only while a frame of an older size is shown).
 #include <QImage>
 #include <QSize>
 #include <QWidget>

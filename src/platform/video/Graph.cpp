@@ -1,3 +1,4 @@
+// The GStreamer graph: building the playbin and its sinks, preroll, states, seeking and levels.
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>

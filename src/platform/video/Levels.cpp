@@ -1,3 +1,4 @@
+// Converting decibels, balance and nanoseconds for GStreamer.
 #include "platform/video/Levels.h"
 
 #include <cmath>

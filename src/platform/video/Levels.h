@@ -1,5 +1,5 @@
-#pragma once
 // Pure conversions between the player's units and GStreamer's.
+#pragma once
 #include <cstdint>
 
 namespace video {

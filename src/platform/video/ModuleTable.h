@@ -1,8 +1,9 @@
+// The table of calls between the player and the video module (vesk-video.so).
+// The module is the part of the video engine that uses GStreamer. The player maps the module
+// when a video is first used, so a player that never shows one never loads GStreamer. Both
+// sides are built from this tree with the same compiler, so C++ types may cross; a graph
+// crosses as an opaque pointer.
 #pragma once
-// The calls between the player and the video module (vesk-video.so, the part of the video
-// engine that uses GStreamer). The player maps the module when a video is first used, so a
-// player that never shows one never loads GStreamer. Both sides are built from this tree with
-// the same compiler, so C++ types may cross; a graph crosses as an opaque pointer.
 #include <cstdint>
 #include <string>
 

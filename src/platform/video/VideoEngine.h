@@ -1,7 +1,7 @@
-#pragma once
-// Video playback on GStreamer: one playbin per open file. With an owner widget the decoded
-// frames are drawn, scaled smoothly, into a child widget of the owner that the caller places
-// and sizes; without one the file is only prerolled (probing), nothing is shown or heard.
+// Video playback on GStreamer: one playbin per open file, drawn into a widget or only probed.
+// With an owner widget the decoded frames are drawn, scaled smoothly, into a child widget of
+// the owner that the caller places and sizes; without one the file is only prerolled
+// (probing), nothing is shown or heard.
 //
 // Errors: nothing here throws. Setting a graph up reports a SetupResult; rendering a file
 // reports false; every other call on a graph that cannot answer yields 0 or does nothing.
@@ -12,6 +12,7 @@
 // streaming threads hand decoded frames to a mailbox and wake the picture widget with a
 // posted event; a bus sync handler records end of stream, errors and missing decoders
 // under a mutex. No callback ever reaches into caller code.
+#pragma once
 #include <cstdint>
 #include <memory>
 #include <string>

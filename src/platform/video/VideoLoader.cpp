@@ -1,6 +1,6 @@
-// The player's side of the video engine: the calls of VideoEngine.h, forwarded to the video
-// module, which is mapped (with GStreamer) when a video is first used. The module lies beside
-// the executable; without it the engine reports that it cannot be set up, as it does when
+// The player's side of the video engine: VideoEngine.h's calls forwarded to the video module.
+// The module is mapped (with GStreamer) when a video is first used. It lies beside the
+// executable; without it the engine reports that it cannot be set up, as it does when
 // GStreamer is missing.
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The registry store: values across reloads, case, roots, damaged files, writers, the text form.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <algorithm>

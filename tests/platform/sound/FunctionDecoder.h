@@ -1,6 +1,6 @@
+// A decoder of synthetic stereo sound for mixer tests, each sample a function of its frame.
+// The left sample of frame f is valueOf(f), the right one its negative.
 #pragma once
-// A decoder of synthetic stereo sound for mixer tests: the left sample of frame f is
-// valueOf(f), the right one its negative.
 #include <algorithm>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
-// The mixer's stages one by one, on rings filled by hand: gains of a chunk, copying and
-// resampling out of a ring into either sink, and settling a channel after its chunk.
+// The mixer's stages one by one, on rings filled by hand.
+// Gains of a chunk, copying and resampling out of a ring into either sink, and settling a
+// channel after its chunk.
 #include <gtest/gtest.h>
 
 #include <vector>

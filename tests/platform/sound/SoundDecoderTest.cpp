@@ -1,5 +1,6 @@
-// Each decoder wrapper on its own: the length it reports is what it decodes, a seek lands on
-// the exact frame, and the downmix keeps more than two channels within range.
+// Each decoder wrapper on its own: lengths, exact seeks, and the downmix's range.
+// The length it reports is what it decodes, a seek lands on the exact frame, and the downmix
+// keeps more than two channels within range.
 #include <algorithm>
 #include <vector>
 

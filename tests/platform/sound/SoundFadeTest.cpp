@@ -1,6 +1,7 @@
-// A channel taken out of the mix while heard (paused, stopped, freed) fades out over one
-// chunk in the next block instead of stopping dead; resumed, it fades back in from where
-// it paused, and resumed before that block it plays on as if never paused.
+// A channel taken out of the mix while heard fades out and, resumed, fades back in.
+// Paused, stopped or freed, it fades out over one chunk in the next block instead of stopping
+// dead; resumed, it fades back in from where it paused, and resumed before that block it
+// plays on as if never paused.
 #include <gtest/gtest.h>
 
 #include <chrono>

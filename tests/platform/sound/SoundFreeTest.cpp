@@ -1,6 +1,6 @@
-// Freeing a playing channel while the decode worker is inside its decoder: the free returns
-// only once the worker has let go, and the worker never reads the channel again. A memory
-// stream's bytes may be released as soon as the free returns.
+// Freeing a playing channel while the decode worker is inside its decoder.
+// The free returns only once the worker has let go, and the worker never reads the channel
+// again. A memory stream's bytes may be released as soon as the free returns.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// The mixer handing over from a channel at its end to the next one: the end shows a block
-// ahead, and the next channel starts on the frame after the last one of the ending channel,
-// whatever the rates and the block size.
+// The mixer handing over from a channel at its end to the next one, without a gap.
+// The end shows a block ahead, and the next channel starts on the frame after the last one of
+// the ending channel, whatever the rates and the block size.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,5 +1,5 @@
-// Levels stamped with when they are heard: the slots on their own, and the mixer stamping
-// them from the time its output gives, on a made-up clock.
+// Levels stamped with when they are heard: the slots, and the mixer stamping them.
+// The mixer stamps them from the time its output gives, on a made-up clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>

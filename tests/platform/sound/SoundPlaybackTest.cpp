@@ -1,5 +1,6 @@
-// Playing through the output in real time: ends, free-when-stopped, pause, slides, levels,
-// and (through SDL's disk driver) what is actually heard.
+// Playing through the output in real time: ends, freeing, pause, slides, levels, what is heard.
+// Ends, free-when-stopped, pause, slides, levels, and (through SDL's disk driver) what is
+// actually heard.
 #include <stdlib.h>
 #include <unistd.h>
 

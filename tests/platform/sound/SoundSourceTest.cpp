@@ -1,6 +1,6 @@
-// The file source reads ahead in blocks: every pattern of reads and seeks must still give
-// exactly the file's bytes, and a file that shrinks gives short reads, never stale bytes
-// past what was read ahead.
+// The file source's read-ahead: exact bytes for any reads and seeks, short reads on shrinking.
+// Every pattern of reads and seeks must still give exactly the file's bytes, and a file that
+// shrinks gives short reads, never stale bytes past what was read ahead.
 #include <unistd.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// The sound tests' helpers: fixture paths, scratch folders, waiting, and the library set up.
 #include "SoundTestSupport.h"
 
 #include <stdlib.h>

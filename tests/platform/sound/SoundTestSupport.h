@@ -1,3 +1,4 @@
+// Helpers of the sound tests: fixture paths, scratch folders, waiting, the library set up.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// The event layer: records from Qt events, drops, closes, coalescing, shortcuts, message boxes.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,3 +1,4 @@
+// A video's sound as heard: volume in decibels and balance shaping both sides.
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 

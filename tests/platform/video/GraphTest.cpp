@@ -1,3 +1,4 @@
+// The GStreamer graph: probing, refusals, stalls, drawing frames, end, seek, silent play, levels.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The conversions of decibels, balance and nanoseconds.
 #include <gtest/gtest.h>
 
 #include "platform/video/Levels.h"

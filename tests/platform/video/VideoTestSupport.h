@@ -1,5 +1,5 @@
-#pragma once
 // Shared helpers of the video tests: a Qt application, fixture paths, waiting with events.
+#pragma once
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-// The playlist operations of the window: adding through the dialog and by dropping, deleting,
-// clearing, playing the selected row (Enter and double-click).
+// The playlist operations of the window: adding, deleting, clearing, playing the selected row.
+// Adding goes through the dialog and by dropping; the selected row plays on Enter and
+// double-click.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The playlist window fixture: the windows built, queued events handled, rows and paths read.
 #include "PlaylistWindowFixture.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
+// The main and playlist windows built as at start-up, offscreen, for the playlist window tests.
+// The audio library is on its null output, and a loop pass hands queued events to the
+// playlist window's handler.
 #pragma once
-// The main and playlist windows built as at start-up, offscreen, with the audio library on its
-// null output, and a loop pass that hands queued events to the playlist window's handler.
 #include <gtest/gtest.h>
 
 #include <QPoint>
