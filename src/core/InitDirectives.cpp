@@ -18,6 +18,7 @@
 #include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/Reset.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
@@ -111,8 +112,7 @@ void BuildMainWindowStep() {
     SetWindowHandler(numbers::kMainWindow, MainWindowHandler);
     AtEnd([] {
         ReleaseMainWindow();
-        gadgets::CloseSkinWindows();
-        gadgets::ResetSkinGadgets();
+        gadgets::Reset();
     });
 }
 

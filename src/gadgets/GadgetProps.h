@@ -248,5 +248,7 @@ inline constexpr char kDefaultSiteAddress[] = "http://www.example.com/vesk/";
 
 // Fills every table (all rows zeroed first, so a second call starts afresh).
 void LoadSkinLayout(const std::string& siteAddress = kDefaultSiteAddress);
+// Zeroes every row of every table.
+void ClearSkinLayout();
 
 }  // namespace gadgets

@@ -106,7 +106,8 @@ using ErrorReporter = std::function<void(const std::string& text)>;
 void SetGadgetErrorReporter(ErrorReporter reporter);
 void ReportGadgetError(const std::string& text);
 
-// Forgets every record, tooltip, LED label and GIF movie (a fresh start for tests).
+// Each forgets what its part of the library holds; gadgets::Reset (Reset.h) calls them all.
+// Records, pointer confinement, image source and error reporter:
 void ResetSkinGadgets();
 void ResetTooltips();
 

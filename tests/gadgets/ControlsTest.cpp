@@ -14,6 +14,7 @@
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/ImageControl.h"
+#include "gadgets/Reset.h"
 #include "gadgets/hyperlinks.h"
 #include "gadgets/images.h"
 #include "gadgets/ledlabels.h"
@@ -33,10 +34,10 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        Reset();
         LoadSkinLayout("http://site.test/");
         LoadSkinFonts();
         UseStandInSkin();
-        ResetSkinGadgets();
         main_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         main_->setGeometry(100, 100, 326, 100);
         ui::RegisterWindow(numbers::kMainWindow, main_.get());
@@ -45,10 +46,8 @@ protected:
         ui::ClearEventQueue();
     }
     void TearDown() override {
-        ResetSkinGadgets();
+        Reset();
         main_.reset();
-        SetGadgetErrorReporter({});
-        SetLinkOpener({});
         ui::ClearEventQueue();
     }
 
@@ -264,6 +263,10 @@ TEST_F(ControlsTest, EachSliderMovesItsOwnRecordUntilAnotherControlTakesItsNumbe
     EXPECT_EQ(secondRecord->Position, 0);
     click(second, 40);
     EXPECT_EQ(secondRecord->Position, 36);
+
+    Reset();
+    click(second, 10);  // no record any more: nothing to move, nothing to crash on
+    EXPECT_EQ(SliderList.Size(), 0u);
 }
 
 TEST_F(ControlsTest, SecondCreationHidesTheFirstRecordAndUnknownGadgetsGiveZero) {
@@ -617,7 +620,6 @@ TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
     }
     EXPECT_TRUE(advanced);
     EXPECT_EQ(AnimationPlayClip(numbers::kShuffleToggle, 150), 0) << "no such control";
-    SetClipSource({});
 }
 
 }  // namespace

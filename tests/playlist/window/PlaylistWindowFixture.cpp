@@ -12,6 +12,7 @@
 #include "core/_main.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/Reset.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/windows.h"
 #include "platform/sound/Bass.h"
@@ -65,8 +66,7 @@ void PlaylistWindowTest::TearDown() {
     BASS_Free();
     CreatePlaylist();
     ReleaseMainWindow();
-    gadgets::CloseSkinWindows();
-    gadgets::ResetSkinGadgets();
+    gadgets::Reset();
     ui::ClearEventQueue();
 }
 
