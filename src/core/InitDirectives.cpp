@@ -19,6 +19,7 @@
 #include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/Reset.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
@@ -112,8 +113,7 @@ void BuildMainWindowStep() {
     SetWindowHandler(numbers::kMainWindow, MainWindowHandler);
     AtEnd([] {
         ReleaseMainWindow();
-        gadgets::CloseSkinWindows();
-        gadgets::ResetSkinGadgets();
+        gadgets::Reset();
     });
 }
 

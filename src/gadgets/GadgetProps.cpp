@@ -260,7 +260,7 @@ void AssignGadgetProps() {
 
 }  // namespace
 
-void LoadSkinLayout(const std::string& siteAddress) {
+void ClearSkinLayout() {
     Clear(stbuttons);
     Clear(panels);
     Clear(paneltabs);
@@ -280,6 +280,10 @@ void LoadSkinLayout(const std::string& siteAddress) {
     Clear(ListFrameTable);
     Clear(AnimationTable);
     Clear(GifAreaTable);
+}
+
+void LoadSkinLayout(const std::string& siteAddress) {
+    ClearSkinLayout();
     LoadBlockFamilies(siteAddress);
     AssignGadgetProps();
     ButtonPressed = 0;

@@ -93,6 +93,7 @@ struct LinkRecord {
     int Image = 0, Extra = 0, Kind = 0;
     std::string Target;
     QPointer<QWidget> ParentWindow;  // run time
+    QPointer<QWidget> Control;       // run time: the control made for this record
     std::string TooltipText;
 };
 
@@ -139,6 +140,7 @@ struct SliderRecord {
     int Value = 0;
     int PaintedPosition = -1, PaintedMode = -1;  // what `Composed` shows
     QImage Composed;
+    QPointer<QWidget> Control;  // run time: the control made for this record
     int TrackColour = 0, PressedTrackColour = 0;
     int Flags = 0;
 };
@@ -154,6 +156,7 @@ struct LevelRecord {
     int Kind = 0;
     int Orientation = 0;
     QImage Composed;
+    QPointer<QWidget> Control;  // run time: the control made for this record
 };
 
 struct MeterRecord {
@@ -165,6 +168,7 @@ struct MeterRecord {
     int PaintedLevel = -1;  // the level `Composed` shows
     int Direction = 0;
     QImage Composed;
+    QPointer<QWidget> Control;  // run time: the control made for this record
 };
 
 struct TextStripRecord {
@@ -174,6 +178,8 @@ struct TextStripRecord {
     int TextX = 0, TextY = 0;
     std::string Text;
     QImage Composed;
+    QPointer<QWidget> Control;  // run time: the control made for this record
+    QString ShownText;          // run time: the text as last drawn, after shortening
     int Flags = 0;
     int EndCapImage = 0;
 };
@@ -242,5 +248,7 @@ inline constexpr char kDefaultSiteAddress[] = "http://www.example.com/vesk/";
 
 // Fills every table (all rows zeroed first, so a second call starts afresh).
 void LoadSkinLayout(const std::string& siteAddress = kDefaultSiteAddress);
+// Zeroes every row of every table.
+void ClearSkinLayout();
 
 }  // namespace gadgets

@@ -7,9 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "gadgets/GifArea.h"
-#include "gadgets/images.h"
-#include "gadgets/ledlabels.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
@@ -166,11 +163,9 @@ void ResetSkinGadgets() {
     LinkList.Clear();
     TextStripList.Clear();
     MeterList.Clear();
-    ResetTooltips();
-    ResetLedLabels();
-    ResetGifAreas();
     ReleasePointerConfinement();
-    ButtonPressed = 0;
+    SetGadgetImageSource({});
+    SetGadgetErrorReporter({});
 }
 
 }  // namespace gadgets

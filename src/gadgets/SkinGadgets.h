@@ -77,6 +77,14 @@ int MouseOverWindow(const QWidget* window);
 bool GadgetExists(int gadget);
 QWidget* GadgetWidget(int gadget);
 
+// The record made with `control`, in constant time, while the control still stands for its
+// gadget number (a later control made under the same number takes the number over).
+template <typename Record>
+Record* RecordOfControl(RecordList<Record>& list, const QObject* control) {
+    Record* record = list.FindByControl(control);
+    return record && GadgetWidget(record->Gadget) == control ? record : nullptr;
+}
+
 // --- Tooltips -------------------------------------------------------------------------------
 // Attaches the skin tooltip (white on RGB(55,126,150), Arial 9, at most 200 pixels wide) to a
 // gadget; the tip is the text framed by one blank on each side. The tooltip window belongs to
@@ -98,7 +106,8 @@ using ErrorReporter = std::function<void(const std::string& text)>;
 void SetGadgetErrorReporter(ErrorReporter reporter);
 void ReportGadgetError(const std::string& text);
 
-// Forgets every record, tooltip, LED label and GIF movie (a fresh start for tests).
+// Each forgets what its part of the library holds; gadgets::Reset (Reset.h) calls them all.
+// Records, pointer confinement, image source and error reporter:
 void ResetSkinGadgets();
 void ResetTooltips();
 

@@ -17,12 +17,6 @@ LinkOpener& Opener() {
     return opener;
 }
 
-LinkRecord* LinkOfControl(const QObject* control) {
-    return LinkList.FindIf([control](const LinkRecord& r) {
-        return GadgetExists(r.Gadget) && GadgetWidget(r.Gadget) == control;
-    });
-}
-
 // Watches one link control; every event goes on to the control.
 class ImageLinkProc : public QObject {
 public:
@@ -36,7 +30,9 @@ public:
         const auto* control = static_cast<QWidget*>(watched);
         const bool overLink = control->rect().contains(mouse->position().toPoint());
         if (mouse->button() != Qt::LeftButton || !overLink) return false;
-        if (const LinkRecord* link = LinkOfControl(watched)) OpenLinkTarget(link->Target);
+        if (const LinkRecord* link = RecordOfControl(LinkList, watched)) {
+            OpenLinkTarget(link->Target);
+        }
         return false;
     }
 };
@@ -59,6 +55,7 @@ QWidget* ImageLinkCreate(QWidget* parent, int gadget, int x, int y, const std::s
     LinkRecord& stored = LinkList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, picture.width(),
                                                picture.height(), picture);
+    LinkList.Attach(stored, control);
     stored.ParentWindow = control->window();
     // Qt shows the shape whenever the pointer is over the control.
     control->setCursor(Qt::PointingHandCursor);

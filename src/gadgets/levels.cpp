@@ -17,19 +17,13 @@ void DrawOpaque(QImage& target, QPoint at, const QImage& piece) {
     painter.drawImage(at, piece);
 }
 
-LevelRecord* LevelOfControl(const QObject* control) {
-    return LevelList.FindIf([control](const LevelRecord& r) {
-        return GadgetExists(r.Gadget) && GadgetWidget(r.Gadget) == control;
-    });
-}
-
 class LevelProc : public PointerProc {
 public:
     using PointerProc::PointerProc;
 
 private:
     void Handle(QObject* control, ProcMessage message, QPoint cursor) override {
-        LevelRecord* level = LevelOfControl(control);
+        LevelRecord* level = RecordOfControl(LevelList, control);
         if (!level) return;
         auto* image = static_cast<ImageControl*>(control);
         const int gadget = level->Gadget;
@@ -118,9 +112,10 @@ QWidget* LevelCreate(QWidget* parent, int gadget, int x, int y, int min, int max
     record.Kind = kind;
     if (kind == kLevelKindWithExtra) record.Extra = extra;
     record.Orientation = kLevelVertical;
-    LevelList.InsertFront(std::move(record));
+    LevelRecord& stored = LevelList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, emptyImage.width(),
                                                emptyImage.height(), emptyImage);
+    LevelList.Attach(stored, control);
     LevelPaint(gadget);
     control->installEventFilter(new LevelProc(control));
     return control;
@@ -164,8 +159,9 @@ QWidget* MeterCreate(QWidget* parent, int gadget, int x, int y, int min, int max
     record.Width = emptyImage.width();
     record.Height = emptyImage.height();
     record.Direction = direction;
-    MeterList.InsertFront(std::move(record));
-    CreateImageControl(parent, gadget, x, y, emptyImage.width(), emptyImage.height(), emptyImage);
+    MeterRecord& stored = MeterList.InsertFront(std::move(record));
+    MeterList.Attach(stored, CreateImageControl(parent, gadget, x, y, emptyImage.width(),
+                                                emptyImage.height(), emptyImage));
     MeterPaint(gadget);
     return GadgetWidget(gadget);
 }

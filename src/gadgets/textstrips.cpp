@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringDecoder>
-#include <map>
 
 #include "gadgets/Fonts.h"
 #include "gadgets/ImageControl.h"
@@ -24,12 +23,6 @@ void DrawLine(QPainter& painter, int x, int y, const QString& text, int colourRe
     painter.setPen(ColourFromRef(colourRef));
     painter.drawText(QRect(x, y, kTextBoxPx, kTextBoxPx),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}
-
-// The text each strip was last drawn with.
-std::map<int, QString>& ShownTexts() {
-    static std::map<int, QString> texts;
-    return texts;
 }
 
 }  // namespace
@@ -124,9 +117,10 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
     record.TextY = textY;
     record.Text = text;
     record.Flags = flags;
-    TextStripList.InsertFront(std::move(record));
+    TextStripRecord& stored = TextStripList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width,
                                                backgroundImage.height(), backgroundImage);
+    TextStripList.Attach(stored, control);
     TextStripSetText(gadget, text);
     return control;
 }
@@ -142,15 +136,15 @@ int TextStripSetText(int gadget, const std::string& text) {
                                           GadgetImage(strip->EndCapImage));
     if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
     strip->Composed = std::move(drawn.picture);
-    ShownTexts()[gadget] = drawn.text;
+    strip->ShownText = drawn.text;
     strip->Text = text;
     if (control) control->SetImage(strip->Composed);
     return 1;
 }
 
 QString TextStripShownText(int gadget) {
-    const auto found = ShownTexts().find(gadget);
-    return found == ShownTexts().end() ? QString() : found->second;
+    const TextStripRecord* strip = TextStripList.Find(gadget);
+    return strip ? strip->ShownText : QString();
 }
 
 }  // namespace gadgets

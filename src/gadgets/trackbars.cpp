@@ -95,19 +95,13 @@ void VSliderHandle(SliderRecord& s, ProcMessage message, QPoint cursor, const Wi
 
 namespace {
 
-SliderRecord* SliderOfControl(const QObject* control) {
-    return SliderList.FindIf([control](const SliderRecord& r) {
-        return GadgetExists(r.Gadget) && GadgetWidget(r.Gadget) == control;
-    });
-}
-
 class SliderProc : public PointerProc {
 public:
     using PointerProc::PointerProc;
 
 private:
     void Handle(QObject* control, ProcMessage message, QPoint cursor) override {
-        SliderRecord* s = SliderOfControl(control);
+        SliderRecord* s = RecordOfControl(SliderList, control);
         if (!s) return;
         auto* image = static_cast<ImageControl*>(control);
         const int gadget = s->Gadget;
@@ -161,9 +155,10 @@ QWidget* HSliderCreate(QWidget* parent, int gadget, int x, int y, int min, int m
     record.ThumbWidth = thumbImage.width();
     record.Flags = flags | kSliderHorizontal;
     if (flags & kSliderPressedTrack) record.PressedTrackImage = pressedTrack;
-    SliderList.InsertFront(std::move(record));
+    SliderRecord& stored = SliderList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, trackImage.width(),
                                                trackImage.height(), trackImage);
+    SliderList.Attach(stored, control);
     SliderPaint(gadget, 0, kPaintNormal);
     control->installEventFilter(new SliderProc(control));
     return control;
@@ -211,8 +206,9 @@ QWidget* VSliderCreate(QWidget* parent, int gadget, int x, int y, int width, int
     record.Height = height;
     record.ThumbHeight = GadgetImage(thumb).height();
     record.Flags = flags | kSliderVertical | kSliderColourTrack;
-    SliderList.InsertFront(std::move(record));
+    SliderRecord& stored = SliderList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width, height);
+    SliderList.Attach(stored, control);
     SliderPaint(gadget, 0, kPaintNormal);
     control->installEventFilter(new SliderProc(control));
     return control;

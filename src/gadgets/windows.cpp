@@ -134,6 +134,7 @@ public:
         installed_ = true;
     }
     bool Active() const { return !window_.isNull(); }
+    void Stop() { window_ = nullptr; }
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (!window_) return false;
@@ -249,6 +250,12 @@ QWidget* OpenSkinWindow(int n) {
 
 void CloseSkinWindows() {
     for (std::unique_ptr<QWidget>& window : OwnerlessWindows()) window.reset();
+}
+
+void ResetSkinWindows() {
+    CloseSkinWindows();
+    Entries().clear();
+    Follower().Stop();
 }
 
 int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {

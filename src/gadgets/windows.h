@@ -36,6 +36,8 @@ FramePieces FramePiecesOfRow(int window);
 QWidget* OpenSkinWindow(int window);
 // Destroys the windows opened here (at program end, before the platform goes).
 void CloseSkinWindows();
+// Closes them and forgets every background and a gesture under way (gadgets::Reset).
+void ResetSkinWindows();
 
 // --- Background service -----------------------------------------------------------------------------
 // Installs a bitmap as the window's background: entry number + 1, or 0.

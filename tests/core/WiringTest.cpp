@@ -7,10 +7,13 @@
 #include <set>
 
 #include "PlayerTestSupport.h"
+#include "core/GadgetNumbers.h"
 #include "core/Menus.h"
 #include "core/RuntimeLoop.h"
 #include "core/__menuWndProc.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/SkinGadgets.h"
+#include "gadgets/windows.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/Shortcuts.h"
 #include "platform/ui/Windows.h"
@@ -89,6 +92,24 @@ TEST_F(Wiring, EveryMenuItemAndShortcutReachesACommand) {
     EXPECT_EQ(shortcutIds, (std::set<int>{CommandDeleteFile, CommandFullScreen,
                                           CommandLeaveFullScreen, CommandPlaySelected,
                                           CommandSpacePlayPause}));
+}
+
+// The releases the program runs at its end include the gadget library's Reset.
+TEST(WiringAtEnd, TheEndLeavesTheGadgetLibraryEmpty) {
+    testsupport::TempHome home;
+    {
+        PlayerFixture player;
+        ASSERT_TRUE(player.started);
+        ASSERT_GT(gadgets::SliderList.Size(), 0u);
+        ASSERT_NE(gadgets::TooltipOf(numbers::kPlayButton), nullptr);
+        ASSERT_GT(gadgets::BackgroundEntryCount(), 0);
+    }
+    EXPECT_EQ(gadgets::SliderList.Size(), 0u);
+    EXPECT_EQ(gadgets::LevelList.Size(), 0u);
+    EXPECT_EQ(gadgets::TextStripList.Size(), 0u);
+    EXPECT_EQ(gadgets::TooltipOf(numbers::kPlayButton), nullptr);
+    EXPECT_EQ(gadgets::BackgroundEntryCount(), 0);
+    EXPECT_EQ(gadgets::windows[numbers::kMainWindow].Width, 0);
 }
 
 TEST_F(Wiring, TrayAndPlaylistRightClickReachTheirHandlers) {

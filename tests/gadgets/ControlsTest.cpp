@@ -14,6 +14,7 @@
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/ImageControl.h"
+#include "gadgets/Reset.h"
 #include "gadgets/hyperlinks.h"
 #include "gadgets/images.h"
 #include "gadgets/ledlabels.h"
@@ -33,10 +34,10 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        Reset();
         LoadSkinLayout("http://site.test/");
         LoadSkinFonts();
         UseStandInSkin();
-        ResetSkinGadgets();
         main_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         main_->setGeometry(100, 100, 326, 100);
         ui::RegisterWindow(numbers::kMainWindow, main_.get());
@@ -45,10 +46,8 @@ protected:
         ui::ClearEventQueue();
     }
     void TearDown() override {
-        ResetSkinGadgets();
+        Reset();
         main_.reset();
-        SetGadgetErrorReporter({});
-        SetLinkOpener({});
         ui::ClearEventQueue();
     }
 
@@ -211,7 +210,63 @@ TEST_F(ControlsTest, BalanceSliderValuesAndPressedLook) {
     EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), 96);
     EXPECT_EQ(Pixel(balance, 54, 5), ImageColour(83));
     EXPECT_EQ(Pixel(balance, 55, 5), ImageColour(85));
-    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, 33));
+    EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, numbers::kBalanceSlider));
+}
+
+TEST_F(ControlsTest, RecordListFindsTheRecordOfAControlAndForgetsAGoneControl) {
+    RecordList<MeterRecord> list;
+    auto gone = std::make_unique<QWidget>();
+    QWidget kept;
+    MeterRecord left;
+    left.Gadget = numbers::kLeftMeter;
+    MeterRecord right;
+    right.Gadget = numbers::kRightMeter;
+    MeterRecord& leftStored = list.InsertFront(left);
+    MeterRecord& rightStored = list.InsertFront(right);
+    list.Attach(leftStored, gone.get());
+    list.Attach(rightStored, &kept);
+    EXPECT_EQ(list.FindByControl(gone.get()), &leftStored);
+    EXPECT_EQ(list.FindByControl(&kept), &rightStored);
+    EXPECT_EQ(list.FindByControl(main_.get()), nullptr) << "a control without a record";
+    const QObject* goneAddress = gone.get();
+    gone.reset();
+    EXPECT_EQ(list.FindByControl(goneAddress), nullptr);
+    list.Clear();
+    EXPECT_EQ(list.FindByControl(&kept), nullptr);
+}
+
+TEST_F(ControlsTest, EachSliderMovesItsOwnRecordUntilAnotherControlTakesItsNumber) {
+    QWidget* first =
+        HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, -100, 100, 83, 85, 4, 84);
+    SliderRecord* firstRecord = SliderList.Find(numbers::kBalanceSlider);
+    QWidget* position =
+        HSliderCreate(main_.get(), numbers::kPositionSlider, 13, 87, 0, 100, 86, 88, 4, 87);
+    const SliderRecord* positionRecord = SliderList.Find(numbers::kPositionSlider);
+    // Thumbs 8 wide: a press x pixels into a slider puts the thumb at x - 4.
+    const auto click = [](QWidget* slider, int x) {
+        QTest::mousePress(slider, Qt::LeftButton, {}, {x, 5});
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, {x, 5});
+    };
+    click(first, 20);
+    EXPECT_EQ(firstRecord->Position, 16);
+    EXPECT_EQ(positionRecord->Position, 0);
+    click(position, 30);
+    EXPECT_EQ(positionRecord->Position, 26);
+    EXPECT_EQ(firstRecord->Position, 16);
+
+    QWidget* second =
+        HSliderCreate(main_.get(), numbers::kBalanceSlider, 249, 72, -100, 100, 83, 85, 4, 84);
+    SliderRecord* secondRecord = SliderList.Find(numbers::kBalanceSlider);
+    ASSERT_NE(secondRecord, firstRecord);
+    click(first, 40);
+    EXPECT_EQ(firstRecord->Position, 16) << "the number is no longer the first control's";
+    EXPECT_EQ(secondRecord->Position, 0);
+    click(second, 40);
+    EXPECT_EQ(secondRecord->Position, 36);
+
+    Reset();
+    click(second, 10);  // no record any more: nothing to move, nothing to crash on
+    EXPECT_EQ(SliderList.Size(), 0u);
 }
 
 TEST_F(ControlsTest, SecondCreationHidesTheFirstRecordAndUnknownGadgetsGiveZero) {
@@ -511,7 +566,7 @@ TEST_F(ControlsTest, GifAreaLoadsStoppedAndPlaysSized) {
     EXPECT_EQ(area->geometry(), QRect(42, 25, 62, 19));
     EXPECT_EQ(GifAreaPlay(27), 0) << "nothing loaded";
     ASSERT_EQ(GifAreaLoad(27, VESK_FIXTURES_DIR "/gadgets/two_frames.gif"), 1);
-    QMovie* movie = GifAreaMovie(27);
+    QMovie* movie = GifAreaMovie(numbers::kGreetingGifArea);
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->state(), QMovie::NotRunning);
     EXPECT_EQ(movie->currentFrameNumber(), 0);
@@ -522,7 +577,7 @@ TEST_F(ControlsTest, GifAreaLoadsStoppedAndPlaysSized) {
     EXPECT_EQ(static_cast<QLabel*>(area)->movie(), movie);
 
     EXPECT_EQ(GifAreaLoad(27, "/nonexistent/helloan.gif"), 0);
-    EXPECT_EQ(GifAreaMovie(27), nullptr);
+    EXPECT_EQ(GifAreaMovie(numbers::kGreetingGifArea), nullptr);
     EXPECT_EQ(GifAreaPlay(27), 0);
     EXPECT_EQ(GifAreaPlay(99), 0);
 }
@@ -546,13 +601,13 @@ TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
         return std::nullopt;
     });
     AnimationCreate(main_.get(), numbers::kRepeatToggle, 177, 23, 11, 12);
-    EXPECT_EQ(AnimationPlayClip(23, 154 - 1), 0);
-    EXPECT_EQ(AnimationPlayClip(23, 150), 1);
+    EXPECT_EQ(AnimationPlayClip(numbers::kRepeatToggle, 154 - 1), 0);
+    EXPECT_EQ(AnimationPlayClip(numbers::kRepeatToggle, 150), 1);
     EXPECT_EQ(AnimationClip(numbers::kRepeatToggle), 150);
-    EXPECT_EQ(AnimationPlayClip(23, 153), 0);
+    EXPECT_EQ(AnimationPlayClip(numbers::kRepeatToggle, 153), 0);
     EXPECT_EQ(AnimationClip(numbers::kRepeatToggle), 0)
         << "a missing clip leaves the control empty";
-    EXPECT_EQ(AnimationPlayClip(23, 151), 1);
+    EXPECT_EQ(AnimationPlayClip(numbers::kRepeatToggle, 151), 1);
     const std::vector<QImage>& frames = PreparedClipFrames(151);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(qAlpha(frames[0].pixel(0, 0)), 0) << "background shows the window behind";
@@ -561,11 +616,10 @@ TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
     bool advanced = false;
     for (int i = 0; i < 500 && !advanced; ++i) {
         QTest::qWait(10);
-        advanced = AnimationFrame(23) != 0;
+        advanced = AnimationFrame(numbers::kRepeatToggle) != 0;
     }
     EXPECT_TRUE(advanced);
-    EXPECT_EQ(AnimationPlayClip(24, 150), 0) << "no such control";
-    SetClipSource({});
+    EXPECT_EQ(AnimationPlayClip(numbers::kShuffleToggle, 150), 0) << "no such control";
 }
 
 }  // namespace

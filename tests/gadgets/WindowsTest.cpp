@@ -5,27 +5,36 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
 #include "QtApp.h"
 #include "TestSkin.h"
 #include "core/GadgetNumbers.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/GifArea.h"
+#include "gadgets/Reset.h"
 #include "gadgets/frame3ds.h"
 #include "gadgets/images.h"
+#include "gadgets/ledlabels.h"
 #include "gadgets/panels.h"
 #include "gadgets/paneltabs.h"
 #include "gadgets/stbuttons.h"
 #include "gadgets/sthyperlinks.h"
+#include "gadgets/trackbars.h"
 #include "gadgets/trees.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
+#include "skin/Resources.h"
 
 using namespace gadgets;
 
@@ -35,19 +44,18 @@ class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        Reset();
         LoadSkinLayout("http://site.test/");
         LoadSkinFonts();
         UseStandInSkin();
-        ResetSkinGadgets();
         ui::ClearEventQueue();
     }
     void TearDown() override {
-        CloseSkinWindows();
+        Reset();
         for (int n : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow,
                       numbers::kVideoWindow, numbers::kSettingsWindow}) {
             ui::UnregisterWindow(n);
         }
-        ResetSkinGadgets();
         ui::ClearEventQueue();
     }
 
@@ -299,6 +307,52 @@ TEST_F(WindowsTest, ListContainerClipsItsLargerListBox) {
     EXPECT_EQ(shown.pixel(3, 50), ImageColour(15));
     EXPECT_EQ(shown.pixel(60, 50), qRgb(19, 70, 91));
     EXPECT_EQ(shown.pixel(60, 16 + 79), ImageColour(18));
+}
+
+// --- Reset ------------------------------------------------------------------------------------
+
+TEST_F(WindowsTest, ResetLeavesTheLibraryAsBeforeStartUp) {
+    QPointer<QWidget> main = OpenSkinWindow(numbers::kMainWindow);
+    ASSERT_FALSE(main.isNull());
+    const SliderRecord& balance = trackbars[numbers::kBalanceSlider];
+    QPointer<QWidget> slider = HSliderCreate(
+        main, numbers::kBalanceSlider, balance.X, balance.Y, balance.Minimum, balance.Maximum,
+        balance.TrackImage, balance.ThumbImage, balance.Flags, balance.PressedTrackImage);
+    SetSkinTooltip(numbers::kBalanceSlider, "Balance");
+    LedLabelCreate(main, 42, 25, 13, 6, 19, 110, "0:00:00", 2);
+    GifAreaCreate(main, numbers::kGreetingGifArea, 42, 25, 62, 19, 0);
+    ConfinePointer({0, 0, 10, 10});
+    ButtonPressed = 1;
+    std::vector<std::string> reported;
+    SetGadgetErrorReporter([&](const std::string& text) { reported.push_back(text); });
+    ASSERT_GT(BackgroundEntryCount(), 0);
+
+    Reset();
+
+    EXPECT_TRUE(main.isNull()) << "the skin windows are closed";
+    EXPECT_TRUE(slider.isNull()) << "their controls go with them";
+    EXPECT_EQ(ui::WindowByNumber(numbers::kMainWindow), nullptr);
+    EXPECT_EQ(BackgroundEntryCount(), 0);
+    EXPECT_EQ(SliderList.Size(), 0u);
+    EXPECT_EQ(HSliderGetValue(numbers::kBalanceSlider), 0);
+    EXPECT_EQ(TooltipOf(numbers::kBalanceSlider), nullptr);
+    EXPECT_EQ(LedLabelWindow(0), nullptr);
+    EXPECT_EQ(GifAreaWidget(numbers::kGreetingGifArea), nullptr);
+    EXPECT_FALSE(PointerConfined());
+    EXPECT_EQ(ButtonPressed, 0);
+    EXPECT_EQ(windows[numbers::kMainWindow].Width, 0) << "the layout is empty until loaded";
+    EXPECT_EQ(trackbars[numbers::kBalanceSlider].Gadget, 0);
+    EXPECT_EQ(GadgetImage(22), OpaqueImage(skin::SkinImage(22))) << "the embedded skin is back";
+
+    std::vector<std::string> boxes;
+    ui::SetMessageBoxSeam([&](const ui::MessageBoxRecord& box) {
+        boxes.push_back(box.text);
+        return ui::AnswerOk;
+    });
+    ReportGadgetError("after the reset");
+    ui::SetMessageBoxSeam({});
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"after the reset"});
 }
 
 }  // namespace

@@ -29,10 +29,7 @@ protected:
         info = player->Window(numbers::kInfoWindow);
         ASSERT_NE(info, nullptr);
     }
-    void TearDown() override {
-        gadgets::SetLinkOpener({});
-        player.reset();
-    }
+    void TearDown() override { player.reset(); }
 
     bool DockedToMain() const {
         return info->pos() == QPoint(main->x() - info->width(), main->y());

@@ -41,10 +41,7 @@ protected:
         window = player->Window(numbers::kSettingsWindow);
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override {
-        gadgets::SetLinkOpener({});
-        player.reset();
-    }
+    void TearDown() override { player.reset(); }
 
     testsupport::TempHome home;
     std::unique_ptr<PlayerFixture> player;

@@ -13,6 +13,7 @@
 #include "core/_main.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/Reset.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/windows.h"
 #include "platform/sound/Bass.h"
@@ -66,8 +67,7 @@ void PlaylistWindowTest::TearDown() {
     BASS_Free();
     CreatePlaylist();
     ReleaseMainWindow();
-    gadgets::CloseSkinWindows();
-    gadgets::ResetSkinGadgets();
+    gadgets::Reset();
     ui::ClearEventQueue();
 }
 
