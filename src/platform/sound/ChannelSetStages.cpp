@@ -7,17 +7,6 @@
 
 namespace sound::mixing {
 
-SoundingChannels CountSounding(Channel* const* attached, size_t count) {
-    SoundingChannels sounding;
-    for (size_t i = 0; i < count; ++i) {
-        if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
-        sounding.sole = attached[i];
-        ++sounding.count;
-        sounding.anyFollowing = sounding.anyFollowing || attached[i]->mix.followsEnding;
-    }
-    return sounding;
-}
-
 bool AccumulateChannels(Channel* const* attached, size_t count, float* acc, size_t frames,
                         int outputRate, HeardLevels::Clock::time_point heardAt) {
     AccumulateSink sink{acc};

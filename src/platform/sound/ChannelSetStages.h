@@ -17,7 +17,17 @@ struct SoundingChannels {
     bool anyFollowing = false;  // one of them waits for others to end
 };
 
-SoundingChannels CountSounding(Channel* const* attached, size_t count);
+// Runs for every chunk: kept inline.
+inline SoundingChannels CountSounding(Channel* const* attached, size_t count) {
+    SoundingChannels sounding;
+    for (size_t i = 0; i < count; ++i) {
+        if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
+        sounding.sole = attached[i];
+        ++sounding.count;
+        sounding.anyFollowing = sounding.anyFollowing || attached[i]->mix.followsEnding;
+    }
+    return sounding;
+}
 
 // Adds every sounding channel's `frames` frames into `acc` (interleaved stereo). Channels that
 // follow ones about to end start where the last of those stops, once none is left to end.
