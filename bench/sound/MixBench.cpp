@@ -5,7 +5,7 @@
 //   valgrind --tool=callgrind --toggle-collect='sound::Mixer::Mix*' sound_mix_bench 1
 // the instruction counts of the mixing repeat exactly from run to run.
 //
-// Usage: sound_mix_bench [runs]
+// Usage: sound_mix_bench [runs] [case number, from 1; all when left out]
 #include <time.h>
 
 #include <algorithm>
@@ -127,6 +127,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
     const Case cases[] = {
         {"alone, full volume", {{44100, 100, 0}}, false},
         {"alone, volume 70, pan -30", {{44100, 70, -30}}, false},
@@ -134,7 +135,9 @@ int main(int argc, char** argv) {
         {"two channels", {{44100, 80, 0}, {48000, 80, 40}}, false},
         {"alone, paused and resumed", {{44100, 100, 0}}, true},
     };
+    int number = 0;
     for (const Case& c : cases) {
+        if (++number != only && only != 0) continue;
         std::vector<double> seconds;
         for (int r = 0; r < runs; ++r) seconds.push_back(RunCase(c));
         const double median = Median(seconds);
