@@ -15,6 +15,13 @@
 
 namespace sound::mixing {
 
+// The rate a channel's ring is read at, kept to what the resampler is meant for.
+inline constexpr double kMinRingRateHz = 100.0;
+inline constexpr double kMaxRingRateHz = 100000.0;
+inline double RingRate(const MixState& mix) {
+    return std::clamp(mix.attributes[AttrFreq].value, kMinRingRateHz, kMaxRingRateHz);
+}
+
 // Gain of one side for volume 0..100 and pan -100 (left) .. 100 (right).
 float SideGain(double volume, double pan, bool right);
 
@@ -196,7 +203,7 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
     // Once its end has been reported, the rest goes out as it stood: a fade asked for by
     // whoever stops it there does not reach the last block.
     if (!channel.endsSoon.load(std::memory_order_relaxed)) channel.ApplyRequests(outputRate);
-    const double rate = std::clamp(mix.attributes[AttrFreq].value, 100.0, 100000.0);
+    const double rate = RingRate(mix);
     const Gains gains = ChunkGains(mix, frames, startAt);
     channel.PublishAttributes();
     const double step = rate / outputRate;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/sound/Channel.h"
+#include "platform/sound/FadeSlots.h"
 
 namespace sound {
 
@@ -19,9 +20,8 @@ public:
     static constexpr size_t kChunkFrames = 256;
     // A sound taken out of the mix fades to silence over one chunk (~6 ms) rather than
     // stopping dead, and comes back with the mirror of that fade.
-    static constexpr size_t kFadeFrames = kChunkFrames;
-    // Fade-outs waiting for (or in) the next block; more at once are cut without one.
-    static constexpr size_t kMaxFades = 16;
+    static constexpr size_t kFadeFrames = mixing::kFadeFrames;
+    static_assert(kFadeFrames == kChunkFrames, "a fade spans one chunk");
 
     explicit Mixer(int outputRate) : outputRate_(outputRate) {}
     int OutputRate() const { return outputRate_; }
@@ -53,30 +53,18 @@ public:
     bool AnyFadePending() const;
 
 private:
-    enum FadeState : int { kFadeFree, kFadeWriting, kFadeReady };
-    struct Fade {
-        std::atomic<int> state{kFadeFree};
-        size_t frames = 0;  // set while writing
-        size_t mixed = 0;   // the mixer's, while ready
-        std::array<float, kFadeFrames * 2> samples{};
-    };
-
     void WaitForMixToPass();
 
     // The stages of Mix.
     size_t CollectAttached(std::array<Channel*, kMaxPlaying>& attached) const;
-    size_t CollectReadyFades(std::array<Fade*, kMaxFades>& fading);
     // Mixes one chunk of at most kChunkFrames frames; true when a channel starved.
     bool MixChunk(int16_t* out, size_t frames, Channel* const* attached, size_t count,
-                  Fade* const* fading, size_t fadeCount, HeardLevels::Clock::time_point heardAt);
-    static bool FadesSoundIn(Fade* const* fading, size_t count);
-    static void AddFades(Fade* const* fading, size_t count, float* acc, size_t frames);
-    static void FreeMixedFades(Fade* const* fading, size_t count);
-    void MarkEndsSoon(Channel* const* attached, size_t count, size_t blockFrames) const;
+                  const mixing::FadeSlots::Ready& fading, size_t fadeCount,
+                  HeardLevels::Clock::time_point heardAt);
 
     const int outputRate_;
     std::array<std::atomic<Channel*>, kMaxPlaying> slots_{};
-    std::array<Fade, kMaxFades> fades_{};
+    mixing::FadeSlots fades_;
     // Odd while Mix() runs.
     std::atomic<uint64_t> epoch_{0};
 };

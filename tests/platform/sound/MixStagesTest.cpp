@@ -124,6 +124,42 @@ TEST(MixStages, TwoChannelsAddUpAndOneAloneRoundsAsTheSumWould) {
     }
 }
 
+// A ramp counts from the chunk's first frame, whichever sink and whichever way the frames
+// arrive (a block copied at the ring's rate, or one interpolated frame at a time).
+TEST(MixStages, RampedGainsGiveTheSameFramesThroughEverySinkPath) {
+    constexpr size_t kAt = 30, kFrames = 64, kChunk = kAt + kFrames;
+    const Gains ramp{0.2f, 0.9f, 0.01f, -0.005f};
+    std::vector<int16_t> source(2 * kFrames);
+    for (size_t f = 0; f < kFrames; ++f) {
+        source[2 * f] = static_cast<int16_t>(100 * f + 5);
+        source[2 * f + 1] = static_cast<int16_t>(-300 * static_cast<int>(f) - 7);
+    }
+    std::vector<float> byBlock(2 * kChunk, 0.0f), byFrame(2 * kChunk, 0.0f);
+    AccumulateSink blockSink{byBlock.data()}, frameSink{byFrame.data()};
+    blockSink.Block(source.data(), kFrames, kAt, ramp);
+    std::vector<int16_t> soleBlock(2 * kChunk, 7), soleFrame(2 * kChunk, 7);
+    SoleSink soleBlockSink{soleBlock.data()}, soleFrameSink{soleFrame.data()};
+    soleBlockSink.Block(source.data(), kFrames, kAt, ramp);
+    for (size_t f = 0; f < kFrames; ++f) {
+        frameSink.Frame(kAt + f, source[2 * f], source[2 * f + 1], ramp);
+        soleFrameSink.Frame(kAt + f, source[2 * f], source[2 * f + 1], ramp);
+    }
+    for (size_t f = kAt; f < kChunk; ++f) {
+        const auto t = static_cast<float>(f);
+        const float left = source[2 * (f - kAt)] * (ramp.startLeft + ramp.rampLeft * t);
+        const float right = source[2 * (f - kAt) + 1] * (ramp.startRight + ramp.rampRight * t);
+        ASSERT_NEAR(byBlock[2 * f], left, 1e-2) << f;
+        ASSERT_NEAR(byBlock[2 * f + 1], right, 1e-2) << f;
+        ASSERT_EQ(byFrame[2 * f], byBlock[2 * f]) << f;
+        ASSERT_EQ(byFrame[2 * f + 1], byBlock[2 * f + 1]) << f;
+        ASSERT_EQ(soleBlock[2 * f], ToSample(byBlock[2 * f])) << f;
+        ASSERT_EQ(soleBlock[2 * f + 1], ToSample(byBlock[2 * f + 1])) << f;
+        ASSERT_EQ(soleFrame[2 * f], soleBlock[2 * f]) << f;
+        ASSERT_EQ(soleFrame[2 * f + 1], soleBlock[2 * f + 1]) << f;
+    }
+    for (size_t i = 0; i < 2 * kAt; ++i) ASSERT_EQ(soleBlock[i], 7) << "before the run, sample " << i;
+}
+
 TEST(MixStages, ResamplingInterpolatesAndGoesOnWhereTheLastChunkStopped) {
     FrameRing ring;
     Fill(ring, 40, [](size_t f) { return static_cast<int16_t>(f * 100); });
@@ -157,6 +193,38 @@ TEST(MixStages, SettlingMovesThePositionAndTellsAnEndFromAStarvedChunk) {
     };
     EXPECT_EQ(settle(true), std::make_pair(false, true)) << "decoded to its end: ended";
     EXPECT_EQ(settle(false), std::make_pair(true, false)) << "the decoder is late: starved";
+}
+
+// A channel's chunk: requests are taken up until its end has shown, and what the ring
+// lacks is silence.
+TEST(MixStages, AChannelsChunkTakesRequestsUntilItsEndShowsAndFillsTheRestWithSilence) {
+    constexpr int16_t kValue = 1000;
+    constexpr uint64_t kFrames = 100;
+    constexpr size_t kChunk = 256;
+    struct Case {
+        const char* what;
+        bool endsSoon;
+        int16_t heard;
+    };
+    const Case cases[] = {{"playing on", false, kValue / 2}, {"its end has shown", true, kValue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto channel = DecodedChannel(1, 44100, kFrames, [](uint64_t) { return kValue; });
+        channel->endsSoon.store(c.endsSoon);
+        // Volume to 50 at once.
+        channel->requests[AttrVolume].store(AttributeRequest{1, 0, 50}.Pack());
+        std::vector<int16_t> out(2 * kChunk, 7);
+        SoleSink sink{out.data()};
+        const ChunkOutcome outcome =
+            MixChannel(*channel, sink, kChunk, 0, 44100, HeardLevels::Clock::now());
+        EXPECT_EQ(outcome.stoppedAt, kFrames);
+        EXPECT_FALSE(outcome.starved);
+        EXPECT_TRUE(channel->ended.load());
+        EXPECT_EQ(out[0], c.heard);
+        EXPECT_EQ(out[2 * (kFrames - 1)], c.heard);
+        EXPECT_EQ(channel->published[AttrVolume].load(), c.endsSoon ? 100.0f : 50.0f);
+        for (size_t i = 2 * kFrames; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
+    }
 }
 
 }  // namespace
