@@ -24,7 +24,9 @@ function(vesk_add_test name)
     endif()
     set(labels ${name})
     if(ARG_XVFB)
-        list(APPEND labels xvfb)
+        # The discovered tests' properties are unpacked as lists twice on their way to
+        # set_tests_properties; this separator comes out as the one ';' between two labels.
+        string(APPEND labels "\\\\\\\\\\\\\\;xvfb")
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesk_test_main vesk_warnings)
