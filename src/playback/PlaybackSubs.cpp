@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "core/GadgetNumbers.h"
 #include "core/MainDisplays.h"
-#include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
@@ -274,23 +274,24 @@ int VideoVolumeLevel(int volume) { return (volume - 100) / 2; }
 
 // --- Toggles ---------------------------------------------------------------------------------
 
-void ShowTogglesPlaying() {
-    SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].PlayingClip,
-                  Runtime.Muted);
-    SetToggleClip(numbers::kShuffleToggle,
-                  gadgets::AnimationTable[numbers::kShuffleToggle].PlayingClip, Runtime.Shuffle);
-    SetToggleClip(numbers::kRepeatToggle,
-                  gadgets::AnimationTable[numbers::kRepeatToggle].PlayingClip, Runtime.RepeatAll);
+namespace {
+
+// The three toggles with the clips of one state from the animation table, each at its flag.
+void ShowToggles(bool playing) {
+    const std::pair<int, int> toggles[] = {{numbers::kMuteToggle, Runtime.Muted},
+                                           {numbers::kShuffleToggle, Runtime.Shuffle},
+                                           {numbers::kRepeatToggle, Runtime.RepeatAll}};
+    for (const auto& [gadget, flag] : toggles) {
+        const auto& row = gadgets::AnimationTable[gadget];
+        SetToggleClip(gadget, playing ? row.PlayingClip : row.StoppedClip, flag);
+    }
 }
 
-void ShowTogglesStopped() {
-    SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].StoppedClip,
-                  Runtime.Muted);
-    SetToggleClip(numbers::kShuffleToggle,
-                  gadgets::AnimationTable[numbers::kShuffleToggle].StoppedClip, Runtime.Shuffle);
-    SetToggleClip(numbers::kRepeatToggle,
-                  gadgets::AnimationTable[numbers::kRepeatToggle].StoppedClip, Runtime.RepeatAll);
-}
+}  // namespace
+
+void ShowTogglesPlaying() { ShowToggles(true); }
+
+void ShowTogglesStopped() { ShowToggles(false); }
 
 // --- Operations ------------------------------------------------------------------------------
 
