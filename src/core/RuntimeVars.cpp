@@ -109,3 +109,12 @@ void End() {
     ReleaseAll();
     std::exit(0);
 }
+
+void ResetRuntime() {
+    Runtime = RuntimeRecord{};
+    Volume = kVolumeAtStart;
+    Balance = 0;
+    Event = 0;
+    EventWindow = 0;
+    CursorPos = QPoint();
+}

@@ -77,3 +77,6 @@ std::string TempFileToLoad(const std::string& fileName);
 void AtEnd(std::function<void()> release);
 // Runs and clears the registered releases without exiting (End's first half; tests use it).
 void ReleaseAll();
+// The runtime layer's own state as before start-up: the record, volume, balance and the
+// current pass's event and pointer. Tests call it for a fresh player.
+void ResetRuntime();

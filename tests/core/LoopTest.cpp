@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         calls.clear();
         ui::ClearEventQueue();
-        Runtime = RuntimeRecord{};
+        ResetRuntime();
         SetWindowHandler(numbers::kMainWindow, [] { Record("main"); });
         SetWindowHandler(numbers::kInfoWindow, [] { Record("info"); });
         SetWindowHandler(numbers::kPlaylistWindow, [] { Record("playlist"); });

@@ -29,9 +29,7 @@ PlayerFixture::PlayerFixture(const std::vector<std::string>& files, int answer) 
     if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(config));
     }
-    Runtime = RuntimeRecord{};
-    Volume = kVolumeAtStart;
-    Balance = 0;
+    ResetRuntime();
     auto& arguments = Arguments();
     arguments = {"vesk-under-test"};
     arguments.insert(arguments.end(), files.begin(), files.end());

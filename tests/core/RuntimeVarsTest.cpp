@@ -178,4 +178,22 @@ TEST(End, ReleasesRunLastFirstAndOnce) {
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
+TEST(ResetRuntime, LeavesTheLayerAsBeforeStartUp) {
+    Runtime.PlayState = 1;
+    Runtime.TempFolder = "/somewhere/";
+    Volume = 7;
+    Balance = -40;
+    Event = 514;
+    EventWindow = 2;
+    CursorPos = QPoint(10, 20);
+    ResetRuntime();
+    EXPECT_EQ(Runtime.PlayState, RuntimeRecord{}.PlayState);
+    EXPECT_EQ(Runtime.TempFolder, "");
+    EXPECT_EQ(Volume, kVolumeAtStart);
+    EXPECT_EQ(Balance, 0);
+    EXPECT_EQ(Event, 0);
+    EXPECT_EQ(EventWindow, 0);
+    EXPECT_EQ(CursorPos, QPoint());
+}
+
 }  // namespace

@@ -32,12 +32,6 @@ protected:
         });
         ResetRuntime();
     }
-
-    static void ResetRuntime() {
-        Runtime = RuntimeRecord{};
-        Volume = kVolumeAtStart;
-        Balance = 0;
-    }
     void TearDown() override {
         ReleaseAll();
         ui::SetMessageBoxSeam({});

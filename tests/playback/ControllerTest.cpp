@@ -182,7 +182,7 @@ protected:
         });
         StopPlayback();
         const std::string temp = Runtime.TempFolder;
-        Runtime = RuntimeRecord{};
+        ResetRuntime();
         Runtime.TempFolder = temp;
         Runtime.CurrentIndex = -1;
         Playlist.Clear();

@@ -40,7 +40,7 @@ void PlaylistWindowTest::SetUp() {
     static char name[] = "vesk";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(ui::InitPlatform(argc, argv));
-    Runtime = RuntimeRecord{};
+    ResetRuntime();
     Runtime.TempFolder = home.Path("vesk-temp/");
     ::mkdir(Runtime.TempFolder.c_str(), 0700);
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
