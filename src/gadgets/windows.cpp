@@ -171,6 +171,10 @@ PointerFollower& Follower() {
     return follower;
 }
 
+// A press handled after its release was dispatched (a quick click, a loaded machine) starts
+// nothing: the follower would take the next gesture's moves from this stale press.
+bool LeftButtonStillDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
+
 }  // namespace
 
 QImage ComposeFrame(const FramePieces& p, int w, int h) {
@@ -318,14 +322,14 @@ int SkinWindowPaint(int n) {
 }
 
 void StartWindowMove(QWidget* window, QPoint pressPoint) {
-    if (!window) return;
+    if (!window || !LeftButtonStillDown()) return;
     QWindow* handle = window->windowHandle();
     if (handle && handle->startSystemMove()) return;
     Follower().Start(window, pressPoint, false);
 }
 
 void StartWindowResize(QWidget* window, QPoint pressPoint) {
-    if (!window) return;
+    if (!window || !LeftButtonStillDown()) return;
     QWindow* handle = window->windowHandle();
     if (handle && handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge)) return;
     Follower().Start(window, pressPoint, true);

@@ -218,6 +218,24 @@ TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
     EXPECT_TRUE(resized);
 }
 
+TEST_F(WindowsTest, APressHandledAfterItsReleaseStartsNoGesture) {
+    OpenSkinWindow(numbers::kMainWindow);
+    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+    playlist->show();
+    QCoreApplication::processEvents();
+    const QPoint start = playlist->pos();
+    const QPoint press = playlist->mapToGlobal(QPoint(20, 5));
+    QTest::mouseClick(playlist, Qt::LeftButton, {}, {20, 5});
+    StartWindowMove(playlist, press);
+    StartWindowResize(playlist, press);
+    EXPECT_FALSE(WindowGestureActive());
+    // The next gesture elsewhere leaves the window where it is.
+    QTest::mousePress(playlist, Qt::LeftButton, {}, {120, 60});
+    QTest::mouseMove(playlist, {150, 80});
+    QTest::mouseRelease(playlist, Qt::LeftButton, {}, {150, 80});
+    EXPECT_EQ(playlist->pos(), start);
+}
+
 // --- Standard controls -------------------------------------------------------------------------
 
 TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
