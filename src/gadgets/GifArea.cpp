@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QIODevice>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -22,6 +23,31 @@ struct GifAreaState {
 GifAreaState& State() {
     static GifAreaState state;
     return state;
+}
+
+// The skin's animations are 62 x 19; a GIF's frames are decoded at its logical screen's size,
+// so a few hundred bytes claiming 16,000 x 2,000 cost seconds and hundreds of MiB per frame.
+constexpr int kMaxCanvasSidePx = 1024;
+// "GIF87a" or "GIF89a", then the logical screen's width and height, 16 bits little-endian
+// each (the GIF89a specification, section 18).
+constexpr int kGifHeaderBytes = 10;
+constexpr int kScreenWidthOffset = 6;
+constexpr int kScreenHeightOffset = 8;
+
+int LittleEndian16(const QByteArray& bytes, int offset) {
+    return static_cast<unsigned char>(bytes[offset]) |
+           static_cast<unsigned char>(bytes[offset + 1]) << 8;
+}
+
+// True for a GIF whose logical screen fits the bound; anything else is left for QMovie to
+// refuse or read.
+bool CanvasWithinBound(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray header = file.read(kGifHeaderBytes);
+    if (header.size() < kGifHeaderBytes || !header.startsWith("GIF")) return true;
+    return LittleEndian16(header, kScreenWidthOffset) <= kMaxCanvasSidePx &&
+           LittleEndian16(header, kScreenHeightOffset) <= kMaxCanvasSidePx;
 }
 
 QLabel* AreaOf(int movieNumber) {
@@ -48,6 +74,7 @@ QWidget* GifAreaCreate(QWidget* parent, int movieNumber, int x, int y, int width
 int GifAreaLoad(int movieNumber, const std::string& path) {
     if (QMovie* old = GifAreaMovie(movieNumber)) delete old;
     State().movies.erase(movieNumber);
+    if (!CanvasWithinBound(path)) return 0;
     auto* movie = new QMovie(QFile::decodeName(path.c_str()), QByteArray(),
                              QCoreApplication::instance());
     if (!movie->isValid()) {

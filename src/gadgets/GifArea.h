@@ -13,7 +13,8 @@ namespace gadgets {
 QWidget* GifAreaCreate(QWidget* parent, int movieNumber, int x, int y, int width, int height,
                        int image);
 // Loads the file as that movie, stopped at its first frame (a movie already loaded under the
-// number is freed first). 1 when the file is a readable animation, else 0.
+// number is freed first). 1 when the file is a readable animation, else 0 (also for one whose
+// canvas is wider or higher than 1024 pixels).
 int GifAreaLoad(int movieNumber, const std::string& path);
 // Plays the loaded movie in its area, sized to the area. 0 when nothing is loaded.
 int GifAreaPlay(int movieNumber);

@@ -578,6 +578,9 @@ TEST_F(ControlsTest, GifAreaLoadsStoppedAndPlaysSized) {
 
     EXPECT_EQ(GifAreaLoad(27, "/nonexistent/helloan.gif"), 0);
     EXPECT_EQ(GifAreaMovie(numbers::kGreetingGifArea), nullptr);
+    // 688 bytes claiming a 16190 x 2052 canvas: each frame would take seconds and 127 MiB.
+    EXPECT_EQ(GifAreaLoad(27, VESK_FIXTURES_DIR "/gadgets/huge-canvas.gif"), 0);
+    EXPECT_EQ(GifAreaMovie(numbers::kGreetingGifArea), nullptr);
     EXPECT_EQ(GifAreaPlay(27), 0);
     EXPECT_EQ(GifAreaPlay(99), 0);
 }
