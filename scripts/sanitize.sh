@@ -7,7 +7,8 @@
 #            tests under ThreadSanitizer in build-tsan/, and runs them.
 # Every report ends its process, so the test fails. As in the plain suite, only a failing test
 # that drives a program under Xvfb gets one more run (scripts/run-tests.sh). Known reports of
-# third-party libraries are suppressed by the files in tests/sanitizers/ (never one in our own code).
+# third-party libraries are suppressed by the files in tests/sanitizers/ (never one in our
+# own code).
 # scripts/fuzz.sh uses --cmake-args and --environment to share build-asan.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
