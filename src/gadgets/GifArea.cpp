@@ -29,7 +29,7 @@ GifAreaState& State() {
 // so a few hundred bytes claiming 16,000 x 2,000 cost seconds and hundreds of MiB per frame.
 constexpr int kMaxCanvasSidePx = 1024;
 // "GIF87a" or "GIF89a", then the logical screen's width and height, 16 bits little-endian
-// each (the GIF89a specification, section 18).
+// each (the logical screen descriptor of GIF87a and GIF89a).
 constexpr int kGifHeaderBytes = 10;
 constexpr int kScreenWidthOffset = 6;
 constexpr int kScreenHeightOffset = 8;

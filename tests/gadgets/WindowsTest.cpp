@@ -64,6 +64,15 @@ protected:
         while (ui::WindowEvent() != ui::EventNone) records.push_back(ui::CurrentEvent());
         return records;
     }
+
+    // The playlist window shown beside the main window, as the gesture tests drag it.
+    static QWidget* ShownPlaylistWindow() {
+        OpenSkinWindow(numbers::kMainWindow);
+        QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+        playlist->show();
+        QCoreApplication::processEvents();
+        return playlist;
+    }
 };
 
 QPoint ScreenCentred(QSize size) {
@@ -192,10 +201,7 @@ TEST_F(WindowsTest, BackgroundEntriesAreReusedAndSmallBitmapsTile) {
 }
 
 TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
-    OpenSkinWindow(numbers::kMainWindow);
-    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
-    playlist->show();
-    QCoreApplication::processEvents();
+    QWidget* playlist = ShownPlaylistWindow();
     const QPoint start = playlist->pos();
     const QPoint press = playlist->mapToGlobal(QPoint(20, 5));
     QTest::mousePress(playlist, Qt::LeftButton, {}, {20, 5});
@@ -219,10 +225,7 @@ TEST_F(WindowsTest, GesturesFollowThePointerWhereTheWindowManagerCannot) {
 }
 
 TEST_F(WindowsTest, APressHandledAfterItsReleaseStartsNoGesture) {
-    OpenSkinWindow(numbers::kMainWindow);
-    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
-    playlist->show();
-    QCoreApplication::processEvents();
+    QWidget* playlist = ShownPlaylistWindow();
     const QPoint start = playlist->pos();
     const QPoint press = playlist->mapToGlobal(QPoint(20, 5));
     QTest::mouseClick(playlist, Qt::LeftButton, {}, {20, 5});
