@@ -15,6 +15,7 @@
 
 #include "RunProgram.h"
 #include "errors/ErrorHandler.h"
+#include "support/XvfbSession.h"
 
 extern char** environ;
 
@@ -81,20 +82,8 @@ class FaultDialogOnScreen : public testing::Test {
 protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
-        const std::string displayFile = folder_ + "/display";
-        // Xvfb picks a free display number and writes it once it accepts clients.
-        xvfb_ = std::make_unique<Spawned>(
-            std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"},
-            std::vector<std::string>{}, displayFile);
-        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
-        while (std::chrono::steady_clock::now() < limit) {
-            display_ = Trimmed(ReadWholeFile(displayFile));
-            if (!display_.empty()) break;
-            std::this_thread::sleep_for(kPollStep);
-        }
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        display_ = ":" + display_;
+        ASSERT_TRUE(session_.Ready()) << "Xvfb did not start";
+        display_ = session_.Display();
     }
 
     std::vector<std::pair<std::string, std::string>> DisplayEnvironment() const {
@@ -110,7 +99,7 @@ protected:
 
     std::string folder_;
     std::string display_;
-    std::unique_ptr<Spawned> xvfb_;
+    testsupport::XvfbSession session_;
 };
 
 TEST_F(FaultDialogOnScreen, EndButtonEndsTheCrashedProgram) {

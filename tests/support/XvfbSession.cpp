@@ -19,39 +19,62 @@ namespace {
 
 constexpr std::chrono::seconds kServerStartTimeout{10};
 constexpr int kKeyGapMs = 150;
+// Display numbers tried, away from the low ones a desktop or another tool would take.
+constexpr int kFirstDisplay = 100;
+constexpr int kDisplaySpan = 900;
+constexpr int kStartAttempts = 12;
+
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+
+Connection Connect(const std::string& display) {
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (connection && xcb_connection_has_error(connection.get())) connection.reset();
+    return connection;
+}
+
+bool DisplayLooksTaken(int number) {
+    const std::string n = std::to_string(number);
+    return PathExists("/tmp/.X" + n + "-lock") || PathExists("/tmp/.X11-unix/X" + n);
+}
 
 }  // namespace
 
 XvfbSession::XvfbSession() {
-    // Xvfb picks a free display itself and writes its number to the given descriptor, so
-    // tests running side by side never race for one.
-    char pattern[] = "/tmp/vesk-xvfb-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0) return;
-    close(fd);
-    const std::string numberFile = pattern;
-    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/bin/sh", "-c",
-        "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>\"$0\"",
-        numberFile});
-    std::string number;
-    WaitUntil(
-        [&] {
-            number = ReadFile(numberFile);
-            return (!number.empty() && number.back() == '\n') || !server_->Running();
-        },
-        kServerStartTimeout);
-    unlink(numberFile.c_str());
-    if (number.empty() || number.back() != '\n' || !server_->Running()) {
-        server_.reset();
-        return;
+    // Each process starts from a number of its own, so tests side by side rarely meet; when
+    // they do, Xvfb's lock file settles it and the loser tries the next number.
+    const int offset = static_cast<int>(getpid() % kDisplaySpan);
+    for (int attempt = 0; attempt < kStartAttempts && !ready_; ++attempt) {
+        ready_ = StartServer(kFirstDisplay + (offset + attempt) % kDisplaySpan);
     }
-    number.pop_back();
-    display_ = ":" + number;
-    ready_ = true;
+    if (!ready_) return;
     const char* old = std::getenv("DISPLAY");
     if (old) savedDisplay_ = old;
     setenv("DISPLAY", display_.c_str(), 1);
+}
+
+bool XvfbSession::StartServer(int number) {
+    if (DisplayLooksTaken(number)) return false;
+    // A numbered display goes through the lock file, which -displayfd skips: without it a new
+    // server could bind a number whose old server is still going away and would then remove
+    // the new one's socket on its way out.
+    const std::string display = ":" + std::to_string(number);
+    auto server = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    bool accepted = false;
+    WaitUntil(
+        [&] {
+            accepted = server->Running() && Connect(display) != nullptr;
+            return accepted || !server->Running();
+        },
+        kServerStartTimeout);
+    // A server that lost the lock ends at once; still running means the clients reached ours.
+    if (!accepted || !server->Running()) return false;
+    server_ = std::move(server);
+    display_ = display;
+    return true;
 }
 
 XvfbSession::~XvfbSession() {
@@ -124,17 +147,6 @@ void XvfbSession::PressKeys(const std::vector<std::string>& keys) const {
 }
 
 namespace {
-
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
-
-Connection Connect(const std::string& display) {
-    Connection connection(xcb_connect(display.c_str(), nullptr));
-    if (connection && xcb_connection_has_error(connection.get())) connection.reset();
-    return connection;
-}
 
 std::optional<xcb_atom_t> Atom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =

@@ -48,6 +48,9 @@ public:
     bool Screenshot(const std::string& pngPath) const;
 
 private:
+    // Starts Xvfb on `number`; true once it accepts clients.
+    bool StartServer(int number);
+
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
     std::optional<std::string> savedDisplay_;
