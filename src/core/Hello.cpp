@@ -12,6 +12,7 @@
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
@@ -109,8 +110,8 @@ void StayOnTopOn() {
     for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
         SetTopmost(number, true);
     }
-    ui::HideGadget(numbers::kStayOnTopOffButton, true);
-    ui::HideGadget(numbers::kStayOnTopOnButton, false);
+    gadgets::HideGadget(numbers::kStayOnTopOffButton, true);
+    gadgets::HideGadget(numbers::kStayOnTopOnButton, false);
     Runtime.StayOnTop = 1;
 }
 
@@ -118,8 +119,8 @@ void StayOnTopOff() {
     for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
         SetTopmost(number, false);
     }
-    ui::HideGadget(numbers::kStayOnTopOffButton, false);
-    ui::HideGadget(numbers::kStayOnTopOnButton, true);
+    gadgets::HideGadget(numbers::kStayOnTopOffButton, false);
+    gadgets::HideGadget(numbers::kStayOnTopOnButton, true);
     Runtime.StayOnTop = 0;
 }
 
@@ -130,8 +131,8 @@ void DockInfoWindow() {
 void ShowInfoWindow() {
     QWidget* info = Window(numbers::kInfoWindow);
     if (!info) return;
-    ui::HideGadget(numbers::kShowInfoButton, true);
-    ui::HideGadget(numbers::kHideInfoButton, false);
+    gadgets::HideGadget(numbers::kShowInfoButton, true);
+    gadgets::HideGadget(numbers::kHideInfoButton, false);
     PlaceInfoWindow();
     info->activateWindow();
     ui::AnimateWindow(info, kInfoSlideMs, ui::WindowEffect::SlideInLeftward);
@@ -144,8 +145,8 @@ void HideInfoWindow() {
         PlaceInfoWindow();
         ui::AnimateWindow(info, kInfoSlideMs, ui::WindowEffect::SlideOutRightward);
     }
-    ui::HideGadget(numbers::kShowInfoButton, false);
-    ui::HideGadget(numbers::kHideInfoButton, true);
+    gadgets::HideGadget(numbers::kShowInfoButton, false);
+    gadgets::HideGadget(numbers::kHideInfoButton, true);
     VisibleFlag(numbers::kInfoWindow) = 0;
 }
 

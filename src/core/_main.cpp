@@ -141,8 +141,8 @@ void CreateButtons(QWidget* window) {
                                   r.PressedImage);
         gadgets::SetSkinTooltip(r.Gadget, r.TooltipText);
     }
-    for (int gadget : kShownAtStart) ui::HideGadget(gadget, false);
-    for (int gadget : kHiddenAtStart) ui::HideGadget(gadget, true);
+    for (int gadget : kShownAtStart) gadgets::HideGadget(gadget, false);
+    for (int gadget : kHiddenAtStart) gadgets::HideGadget(gadget, true);
 }
 
 void CreateToggles(QWidget* window) {

@@ -8,7 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/ui/Windows.h"
+#include "gadgets/GadgetHome.h"
+#include "gadgets/SkinGadgets.h"
 #include "skin/AviClip.h"
 #include "skin/Resources.h"
 
@@ -113,7 +114,7 @@ private:
 };
 
 AnimationWidget* AnimationOf(int gadget) {
-    return dynamic_cast<AnimationWidget*>(ui::GadgetByNumber(gadget));
+    return dynamic_cast<AnimationWidget*>(GadgetWidget(gadget));
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ const std::vector<QImage>& PreparedClipFrames(int clip) { return PreparedOf(clip
 QWidget* AnimationCreate(QWidget* parent, int gadget, int x, int y, int width, int height) {
     auto* control = new AnimationWidget(parent);
     control->setGeometry(x, y, width, height);
-    ui::RegisterGadget(gadget, control);
+    RegisterControl(gadget, control, GadgetKind::Animation);
     control->show();
     return control;
 }

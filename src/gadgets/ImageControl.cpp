@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cstdlib>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
@@ -77,14 +78,14 @@ void ImageControl::LetGoOfPointer() {
 }
 
 ImageControl* ImageControlOf(int gadget) {
-    return dynamic_cast<ImageControl*>(ui::GadgetByNumber(gadget));
+    return dynamic_cast<ImageControl*>(GadgetWidget(gadget));
 }
 
 ImageControl* CreateImageControl(QWidget* parent, int gadget, int x, int y, int width,
                                  int height, const QImage& image) {
     auto* control = new ImageControl(parent);
     control->setGeometry(x, y, width, height);
-    if (gadget >= 0) ui::RegisterGadget(gadget, control);
+    if (gadget >= 0) RegisterControl(gadget, control, GadgetKind::Image);
     if (!image.isNull()) control->SetImage(image);
     control->show();
     return control;

@@ -1,12 +1,8 @@
-// An ordered record list with lookup by gadget number and, in constant time, by control.
+// An ordered record list with lookup by gadget number.
 #pragma once
-// Front insertion and first-match lookup by gadget number, and a constant-time lookup from a
-// control to the record made with it. Records are never removed, so a pointer to one stays
-// valid until Clear().
-#include <QPointer>
-#include <QWidget>
+// Front insertion and first-match lookup by gadget number. Records are never removed, so a
+// pointer to one (a gadget's home holds one) stays valid until Clear().
 #include <list>
-#include <unordered_map>
 
 namespace gadgets {
 
@@ -25,28 +21,12 @@ public:
         }
         return nullptr;
     }
-    // Ties a stored record to the control made for it (the record's `Control`).
-    void Attach(Record& record, QWidget* control) {
-        record.Control = control;
-        byControl_[control] = &record;
-    }
-    // The record attached to `control`, or nullptr. A control that is gone leaves a null
-    // `Control` behind, so a new control at the same address never finds its record.
-    Record* FindByControl(const QObject* control) {
-        const auto found = byControl_.find(control);
-        if (found == byControl_.end() || found->second->Control.data() != control) return nullptr;
-        return found->second;
-    }
     size_t Size() const { return records_.size(); }
     // Empties the list; only for a fresh start (tests, a second layout load).
-    void Clear() {
-        byControl_.clear();
-        records_.clear();
-    }
+    void Clear() { records_.clear(); }
 
 private:
     std::list<Record> records_;
-    std::unordered_map<const QObject*, Record*> byControl_;
 };
 
 }  // namespace gadgets

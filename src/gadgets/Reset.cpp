@@ -15,7 +15,6 @@ namespace gadgets {
 void Reset() {
     // The windows go first: the controls in them go with them, before their records do.
     ResetSkinWindows();
-    ResetTooltips();
     ResetLedLabels();
     ResetGifAreas();
     ResetSkinGadgets();

@@ -1,12 +1,14 @@
 // The skin gadget library's shared services: images, scale mapping, wheel, pointer, errors.
 #include "gadgets/SkinGadgets.h"
 
+
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 
+#include "gadgets/GadgetHome.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
@@ -145,7 +147,19 @@ int MouseOverGadget(int gadget) { return MouseOverWindow(GadgetWidget(gadget)); 
 
 bool GadgetExists(int gadget) { return GadgetWidget(gadget) != nullptr; }
 
-QWidget* GadgetWidget(int gadget) { return ui::GadgetByNumber(gadget); }
+QWidget* GadgetWidget(int gadget) {
+    const GadgetHome* home = HomeOf(gadget);
+    return home ? home->Control.data() : nullptr;
+}
+
+void HideGadget(int gadget, bool hidden) {
+    if (QWidget* control = GadgetWidget(gadget)) control->setVisible(!hidden);
+}
+
+bool GadgetShown(int gadget) {
+    const QWidget* control = GadgetWidget(gadget);
+    return control && !control->isHidden();
+}
 
 void SetGadgetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
 
@@ -158,6 +172,7 @@ void ReportGadgetError(const std::string& text) {
 }
 
 void ResetSkinGadgets() {
+    ResetHomes();
     SliderList.Clear();
     LevelList.Clear();
     LinkList.Clear();

@@ -73,17 +73,12 @@ QPoint LibraryCursorPosition();
 int MouseOverGadget(int gadget);
 int MouseOverWindow(const QWidget* window);
 
-// Whether a control is registered under that number (the platform's gadget table).
+// Whether a control stands for that number (its home, GadgetHome.h).
 bool GadgetExists(int gadget);
-QWidget* GadgetWidget(int gadget);
-
-// The record made with `control`, in constant time, while the control still stands for its
-// gadget number (a later control made under the same number takes the number over).
-template <typename Record>
-Record* RecordOfControl(RecordList<Record>& list, const QObject* control) {
-    Record* record = list.FindByControl(control);
-    return record && GadgetWidget(record->Gadget) == control ? record : nullptr;
-}
+QWidget* GadgetWidget(int gadget);  // nullptr when none
+// Hides or shows a gadget's control; nothing for a number without one.
+void HideGadget(int gadget, bool hidden);
+bool GadgetShown(int gadget);
 
 // --- Tooltips -------------------------------------------------------------------------------
 // Attaches the skin tooltip (white on RGB(55,126,150), Arial 9, at most 200 pixels wide) to a
@@ -107,8 +102,8 @@ void SetGadgetErrorReporter(ErrorReporter reporter);
 void ReportGadgetError(const std::string& text);
 
 // Each forgets what its part of the library holds; gadgets::Reset (Reset.h) calls them all.
-// Records, pointer confinement, image source and error reporter:
+// Records and their homes (with the tooltips), pointer confinement, image source and error
+// reporter:
 void ResetSkinGadgets();
-void ResetTooltips();
 
 }  // namespace gadgets

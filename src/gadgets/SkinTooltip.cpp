@@ -1,4 +1,4 @@
-// Tooltips of skinned and standard controls: one tooltip window per gadget.
+// Tooltips of skinned and standard controls: one tooltip window per gadget, kept in its home.
 // Each watches its control for Qt's tooltip request and hides again when the pointer leaves or
 // presses.
 #include <QApplication>
@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <array>
 
 #include "core/GadgetNumbers.h"
 #include "gadgets/Fonts.h"
+#include "gadgets/GadgetHome.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Windows.h"
 
@@ -96,12 +96,12 @@ private:
     QLabel* title_ = nullptr;
 };
 
-std::array<QPointer<TooltipWindow>, kTableRows>& TooltipTable() {
-    static std::array<QPointer<TooltipWindow>, kTableRows> table;
-    return table;
-}
-
 bool ValidGadget(int gadget) { return gadget >= 0 && gadget < kTableRows; }
+
+TooltipWindow* TipOf(int gadget) {
+    const GadgetHome* home = ValidGadget(gadget) ? HomeOf(gadget) : nullptr;
+    return home ? static_cast<TooltipWindow*>(home->Tooltip.data()) : nullptr;
+}
 
 // Qt shows tooltips of inactive windows only on request; the skin's windows rarely have focus.
 void AllowInactiveTooltips(QWidget* control) {
@@ -109,8 +109,9 @@ void AllowInactiveTooltips(QWidget* control) {
 }
 
 void Attach(int gadget, TooltipWindow* tip) {
-    if (QPointer<TooltipWindow>& old = TooltipTable()[gadget]) delete old.data();
-    TooltipTable()[gadget] = tip;
+    GadgetHome& home = HomeFor(gadget);
+    delete home.Tooltip.data();
+    home.Tooltip = tip;
     if (QWidget* control = GadgetWidget(gadget)) {
         AllowInactiveTooltips(control);
         control->installEventFilter(tip);
@@ -156,25 +157,16 @@ void AddToolTip(QWidget* owner, int gadget, const std::string& text, const std::
     Attach(gadget, tip);
 }
 
-QWidget* TooltipOf(int gadget) {
-    return ValidGadget(gadget) ? TooltipTable()[gadget].data() : nullptr;
-}
+QWidget* TooltipOf(int gadget) { return TipOf(gadget); }
 
 std::string TooltipText(int gadget) {
-    const TooltipWindow* tip = ValidGadget(gadget) ? TooltipTable()[gadget].data() : nullptr;
+    const TooltipWindow* tip = TipOf(gadget);
     return tip ? tip->Text().toStdString() : std::string();
 }
 
 std::string TooltipTitle(int gadget) {
-    const TooltipWindow* tip = ValidGadget(gadget) ? TooltipTable()[gadget].data() : nullptr;
+    const TooltipWindow* tip = TipOf(gadget);
     return tip ? tip->Title().toStdString() : std::string();
-}
-
-void ResetTooltips() {
-    for (QPointer<TooltipWindow>& tip : TooltipTable()) {
-        delete tip.data();
-        tip = nullptr;
-    }
 }
 
 }  // namespace gadgets

@@ -3,16 +3,16 @@
 
 #include <QGroupBox>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/textstrips.h"
-#include "platform/ui/Windows.h"
 
 namespace gadgets {
 
 QWidget* Frame3DFromRow(QWidget* parent, const Frame3DRecord& row) {
     auto* frame = new QGroupBox(DisplayText(row.Caption), parent);
     frame->setGeometry(row.X, row.Y, row.Width, row.Height);
-    ui::RegisterGadget(row.Gadget, frame);
+    RegisterControl(row.Gadget, frame, GadgetKind::Frame);
     frame->show();
     return frame;
 }

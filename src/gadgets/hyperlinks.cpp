@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
 
@@ -30,7 +31,7 @@ public:
         const auto* control = static_cast<QWidget*>(watched);
         const bool overLink = control->rect().contains(mouse->position().toPoint());
         if (mouse->button() != Qt::LeftButton || !overLink) return false;
-        if (const LinkRecord* link = RecordOfControl(LinkList, watched)) {
+        if (const LinkRecord* link = RecordOfControl<LinkRecord>(watched)) {
             OpenLinkTarget(link->Target);
         }
         return false;
@@ -55,7 +56,7 @@ QWidget* ImageLinkCreate(QWidget* parent, int gadget, int x, int y, const std::s
     LinkRecord& stored = LinkList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, picture.width(),
                                                picture.height(), picture);
-    LinkList.Attach(stored, control);
+    AttachRecord(stored, control);
     stored.ParentWindow = control->window();
     // Qt shows the shape whenever the pointer is over the control.
     control->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/TrackbarProc.h"
 #include "gadgets/trackbars.h"
@@ -23,7 +24,7 @@ public:
 
 private:
     void Handle(QObject* control, ProcMessage message, QPoint cursor) override {
-        LevelRecord* level = RecordOfControl(LevelList, control);
+        LevelRecord* level = RecordOfControl<LevelRecord>(control);
         if (!level) return;
         auto* image = static_cast<ImageControl*>(control);
         const int gadget = level->Gadget;
@@ -115,7 +116,7 @@ QWidget* LevelCreate(QWidget* parent, int gadget, int x, int y, int min, int max
     LevelRecord& stored = LevelList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, emptyImage.width(),
                                                emptyImage.height(), emptyImage);
-    LevelList.Attach(stored, control);
+    AttachRecord(stored, control);
     LevelPaint(gadget);
     control->installEventFilter(new LevelProc(control));
     return control;
@@ -160,7 +161,7 @@ QWidget* MeterCreate(QWidget* parent, int gadget, int x, int y, int min, int max
     record.Height = emptyImage.height();
     record.Direction = direction;
     MeterRecord& stored = MeterList.InsertFront(std::move(record));
-    MeterList.Attach(stored, CreateImageControl(parent, gadget, x, y, emptyImage.width(),
+    AttachRecord(stored, CreateImageControl(parent, gadget, x, y, emptyImage.width(),
                                                 emptyImage.height(), emptyImage));
     MeterPaint(gadget);
     return GadgetWidget(gadget);

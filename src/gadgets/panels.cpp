@@ -5,8 +5,8 @@
 #include <QTabWidget>
 
 #include "gadgets/Fonts.h"
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
-#include "platform/ui/Windows.h"
 
 namespace gadgets {
 namespace {
@@ -28,7 +28,7 @@ void Colour(QWidget* widget, int textColour, int backgroundColour) {
 QWidget* PanelFromRow(QWidget* parent, const PanelRecord& row) {
     auto* panel = new QTabWidget(parent);
     panel->setGeometry(row.X, row.Y, row.Width, row.Height);
-    ui::RegisterGadget(row.Gadget, panel);
+    RegisterControl(row.Gadget, panel, GadgetKind::Panel);
     panel->show();
     return panel;
 }
@@ -37,7 +37,7 @@ QWidget* ListFrameFromRow(QWidget* parent, const ListFrameRecord& row) {
     auto* container = new QWidget(parent);
     container->setGeometry(row.X, row.Y, row.Width, row.Height);
     Colour(container, row.TextColour, row.BackgroundColour);
-    ui::RegisterGadget(row.Gadget, container);
+    RegisterControl(row.Gadget, container, GadgetKind::Panel);
     container->show();
     return container;
 }
@@ -50,7 +50,7 @@ QWidget* ListBoxFromRow(QWidget* container, const ListColourRecord& row) {
     list->setFont(SkinFont(row.FontNumber));
     Colour(list, row.TextColour, row.BackgroundColour);
     if (container) Colour(container, row.TextColour, row.BackgroundColour);
-    ui::RegisterGadget(row.Gadget, list);
+    RegisterControl(row.Gadget, list, GadgetKind::List);
     list->show();
     return list;
 }

@@ -3,10 +3,10 @@
 
 #include <QTabWidget>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/textstrips.h"
-#include "platform/ui/Windows.h"
 
 namespace gadgets {
 
@@ -16,7 +16,7 @@ QWidget* PanelTabFromRow(const PanelTabRecord& row) {
     auto* page = new QWidget;
     const int at = row.Position == kAppendTab ? panel->count() : row.Position;
     panel->insertTab(at, page, DisplayText(row.Caption));  // the tab control takes the page
-    ui::RegisterGadget(row.Gadget, page);
+    RegisterControl(row.Gadget, page, GadgetKind::Tab);
     return page;
 }
 

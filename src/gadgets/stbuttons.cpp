@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/textstrips.h"
@@ -16,7 +17,7 @@ QWidget* StButtonFromRow(QWidget* parent, const StButtonRecord& row) {
     button->setGeometry(row.X, row.Y, row.Width, row.Height);
     button->setDefault(row.ButtonFlags & kButtonDefault);
     button->setFlat(row.ButtonFlags & kButtonFlat);
-    ui::RegisterGadget(row.Gadget, button);
+    RegisterControl(row.Gadget, button, GadgetKind::Button);
     QObject::connect(button, &QPushButton::clicked, button, [button] {
         ui::EventRecord record;
         record.code = ui::EventGadget;

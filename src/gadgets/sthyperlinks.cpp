@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/textstrips.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
@@ -40,7 +41,7 @@ QWidget* TextLinkCreate(QWidget* parent, int gadget, int x, int y, int width, in
                      ColourFromRef(textColour));
     link->setPalette(colours);
     link->setCursor(Qt::PointingHandCursor);
-    ui::RegisterGadget(gadget, link);
+    RegisterControl(gadget, link, GadgetKind::TextLink);
     link->show();
     return link;
 }

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include "gadgets/Fonts.h"
+#include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Application.h"
@@ -120,7 +121,7 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
     TextStripRecord& stored = TextStripList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width,
                                                backgroundImage.height(), backgroundImage);
-    TextStripList.Attach(stored, control);
+    AttachRecord(stored, control);
     TextStripSetText(gadget, text);
     return control;
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/TrackbarProc.h"
 
@@ -101,7 +102,7 @@ public:
 
 private:
     void Handle(QObject* control, ProcMessage message, QPoint cursor) override {
-        SliderRecord* s = RecordOfControl(SliderList, control);
+        SliderRecord* s = RecordOfControl<SliderRecord>(control);
         if (!s) return;
         auto* image = static_cast<ImageControl*>(control);
         const int gadget = s->Gadget;
@@ -158,7 +159,7 @@ QWidget* HSliderCreate(QWidget* parent, int gadget, int x, int y, int min, int m
     SliderRecord& stored = SliderList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, trackImage.width(),
                                                trackImage.height(), trackImage);
-    SliderList.Attach(stored, control);
+    AttachRecord(stored, control);
     SliderPaint(gadget, 0, kPaintNormal);
     control->installEventFilter(new SliderProc(control));
     return control;
@@ -208,7 +209,7 @@ QWidget* VSliderCreate(QWidget* parent, int gadget, int x, int y, int width, int
     record.Flags = flags | kSliderVertical | kSliderColourTrack;
     SliderRecord& stored = SliderList.InsertFront(std::move(record));
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width, height);
-    SliderList.Attach(stored, control);
+    AttachRecord(stored, control);
     SliderPaint(gadget, 0, kPaintNormal);
     control->installEventFilter(new SliderProc(control));
     return control;

@@ -3,10 +3,10 @@
 
 #include <QTreeWidget>
 
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/textstrips.h"
-#include "platform/ui/Windows.h"
 
 namespace gadgets {
 
@@ -23,7 +23,7 @@ QWidget* TreeFromRow(QWidget* parent, const TreeRecord& row) {
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     tree->setPalette(colours);
-    ui::RegisterGadget(row.Gadget, tree);
+    RegisterControl(row.Gadget, tree, GadgetKind::Tree);
     tree->show();
     AddToolTip(tree, row.Gadget, row.TooltipText, row.TooltipTitle, row.TooltipIcon);
     return tree;

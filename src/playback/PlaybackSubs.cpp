@@ -59,7 +59,7 @@ bool PlayingOrPaused() {
 
 void ShowPlayButton(int shown) {
     for (int button : {numbers::kPlayButton, numbers::kPlayingButton, numbers::kPausedButton}) {
-        ui::HideGadget(button, button != shown);
+        gadgets::HideGadget(button, button != shown);
     }
 }
 
@@ -498,12 +498,12 @@ void ResetBalance() {
 void ApplyMute() {
     if (Runtime.Muted == 1) {
         BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency, 0, kKeepPan, kSlideMs);
-        ui::HideGadget(numbers::kVolumeBar, true);
+        gadgets::HideGadget(numbers::kVolumeBar, true);
     } else {
         BASS_ChannelSlideAttributes(Runtime.Channel, kKeepFrequency,
                                     gadgets::LevelGetValue(numbers::kVolumeBar), kKeepPan,
                                     kSlideMs);
-        ui::HideGadget(numbers::kVolumeBar, false);
+        gadgets::HideGadget(numbers::kVolumeBar, false);
     }
     SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].PlayingClip,
                   gadgets::LevelGetValue(numbers::kVolumeBar) <= 0 ? 1 : 0);

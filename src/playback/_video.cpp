@@ -112,7 +112,7 @@ std::string TitleText() {
 }
 
 void SetTitleStrip(int width) {
-    QWidget* strip = ui::GadgetByNumber(numbers::kVideoTitleStrip);
+    QWidget* strip = gadgets::GadgetWidget(numbers::kVideoTitleStrip);
     if (!strip) return;
     const std::string text = TitleText();
     const gadgets::TextStripRecord* record = gadgets::TextStripList.Find(numbers::kVideoTitleStrip);
@@ -171,11 +171,11 @@ void LayoutVideoWindow() {
     if (!window) return;
     gadgets::SkinWindowPaint(numbers::kVideoWindow);
     const VideoLayout layout = VideoLayoutFor(window->width(), window->height());
-    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
+    if (QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay)) {
         display->setGeometry(layout.displayX, layout.displayY, layout.displayWidth,
                              layout.displayHeight);
     }
-    if (QWidget* hide = ui::GadgetByNumber(numbers::kVideoHideButton)) {
+    if (QWidget* hide = gadgets::GadgetWidget(numbers::kVideoHideButton)) {
         hide->show();
         hide->move(layout.hideButtonX, hide->y());
     }
@@ -193,14 +193,14 @@ void EnterVideoFullScreen() {
     if (!window) return;
     Runtime.VideoFullScreen = 1;
     gadgets::SetWindowBackgroundColour(window, kBlack);
-    ui::HideGadget(numbers::kVideoHideButton, true);
+    gadgets::HideGadget(numbers::kVideoHideButton, true);
     const QRect screen = ScreenOf(window);
     const FullScreenPicture picture =
         FullScreenPictureFor(VideoSourceWidth(CurrentVideo.get()),
                              VideoSourceHeight(CurrentVideo.get()), screen.width(),
                              screen.height());
     window->setGeometry(screen.x(), screen.y(), screen.width(), screen.height());
-    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
+    if (QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay)) {
         display->setGeometry(0, 0, screen.width(), screen.height());
     }
     PlaceVideo(CurrentVideo.get(), 0, picture.top, picture.width, picture.height);
@@ -211,9 +211,9 @@ void LeaveVideoFullScreen() {
     if (Runtime.VideoFullScreen != 1) return;
     Runtime.VideoFullScreen = 0;
     ShowVideoWindow();
-    ui::HideGadget(numbers::kVideoHideButton, false);
+    gadgets::HideGadget(numbers::kVideoHideButton, false);
     const gadgets::ImageGadgetRecord& row = gadgets::images[numbers::kVideoDisplay];
-    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
+    if (QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay)) {
         display->setGeometry(row.X, row.Y, VideoSourceWidth(CurrentVideo.get()),
                              VideoSourceHeight(CurrentVideo.get()));
     }
@@ -229,7 +229,7 @@ void ShowVideoWindow() {
     video->setGeometry((ScreenOf(main).width() - (width + kVideoFrameWidthPx)) / 2,
                        AvailableAreaOf(main).top(), width + kVideoFrameWidthPx,
                        height + kVideoFrameHeightPx);
-    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) {
+    if (QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay)) {
         display->resize(width, height);
     }
     LayoutVideoWindow();

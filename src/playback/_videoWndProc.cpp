@@ -5,6 +5,7 @@
 
 #include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
@@ -52,7 +53,7 @@ void ShowPointer() {
 // The picture fills the display; in full screen it keeps its aspect across the display's
 // width, as EnterVideoFullScreen placed it (filling the display there would stretch it).
 void PlacePicture() {
-    const QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay);
+    const QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay);
     if (!display) return;
     VideoMedia* video = CurrentVideo.get();
     if (Runtime.VideoFullScreen == 1) {
@@ -74,7 +75,7 @@ void Resized() {
 // While a video plays the picture area is painted again at once after each event.
 void RepaintPicture() {
     if (!IsVideoOpen(CurrentVideo.get()) || Runtime.PlayState != StatePlaying) return;
-    if (QWidget* display = ui::GadgetByNumber(numbers::kVideoDisplay)) display->repaint();
+    if (QWidget* display = gadgets::GadgetWidget(numbers::kVideoDisplay)) display->repaint();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/images.h"
@@ -105,7 +106,7 @@ QListView* CreateRowsList(QWidget* container, const gadgets::ListColourRecord& r
     Colour(container, row.TextColour, row.BackgroundColour);
     list->setModel(&PlaylistRows());
     RegisterPlaylistSelection(list->selectionModel());
-    ui::RegisterGadget(row.Gadget, list);
+    gadgets::RegisterControl(row.Gadget, list, gadgets::GadgetKind::List);
     list->show();
     return list;
 }
@@ -141,8 +142,8 @@ void RegisterShortcuts() {
 }
 
 void SwitchMainButtons(bool playlistShown) {
-    ui::HideGadget(numbers::kShowPlaylistButton, playlistShown);
-    ui::HideGadget(numbers::kHidePlaylistButton, !playlistShown);
+    gadgets::HideGadget(numbers::kShowPlaylistButton, playlistShown);
+    gadgets::HideGadget(numbers::kHidePlaylistButton, !playlistShown);
 }
 
 bool DockedBelow(const QWidget* window, const QWidget* main) {
@@ -260,7 +261,7 @@ int PlaylistTopRow() {
 
 void LayoutPlaylistWindow() {
     QWidget* window = PlaylistWindow();
-    QWidget* container = ui::GadgetByNumber(numbers::kPlaylistFrame);
+    QWidget* container = gadgets::GadgetWidget(numbers::kPlaylistFrame);
     if (!window || !container) return;
     const PlaylistLayout layout =
         PlaylistLayoutFor(window->width(), window->height(), container->y());
@@ -268,14 +269,14 @@ void LayoutPlaylistWindow() {
     const int value = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
     PlaceScrollSlider(window, layout.sliderX, layout.sliderHeight - 1);
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
-    if (QWidget* slider = ui::GadgetByNumber(numbers::kPlaylistScrollSlider)) slider->show();
+    if (QWidget* slider = gadgets::GadgetWidget(numbers::kPlaylistScrollSlider)) slider->show();
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
 
     container->resize(layout.frameWidth, layout.frameHeight);
     if (rowsList) rowsList->resize(layout.listWidth, layout.listHeight);
-    if (QWidget* hide = ui::GadgetByNumber(numbers::kPlaylistHideButton))
+    if (QWidget* hide = gadgets::GadgetWidget(numbers::kPlaylistHideButton))
         hide->move(layout.hideButtonX, hide->y());
-    if (QWidget* search = ui::GadgetByNumber(numbers::kPlaylistSearchButton)) {
+    if (QWidget* search = gadgets::GadgetWidget(numbers::kPlaylistSearchButton)) {
         search->move(layout.searchButtonX, search->y());
     }
 }

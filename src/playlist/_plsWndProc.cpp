@@ -19,7 +19,7 @@ namespace {
 QWidget* PlaylistWindow() { return ui::WindowByNumber(numbers::kPlaylistWindow); }
 
 bool CursorOverGadget(int gadget) {
-    const QWidget* control = ui::GadgetByNumber(gadget);
+    const QWidget* control = gadgets::GadgetWidget(gadget);
     return control && gadgets::InsideInclusive(gadgets::WindowRectOf(control), CursorPos);
 }
 

@@ -14,6 +14,7 @@
 #include "core/_main.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/ledlabels.h"
 #include "platform/ui/Windows.h"
 
@@ -208,7 +209,7 @@ QWidget* BuiltWidget(const Named& entry) {
         case Kind::LedLabel: return gadgets::LedLabelWindow(LedLabelId(entry.number));
         case Kind::GifArea:
             return gadgets::GifAreaWidget(gadgets::GifAreaTable[entry.number].MovieNumber);
-        default: return ui::GadgetByNumber(entry.number);
+        default: return gadgets::GadgetWidget(entry.number);
     }
 }
 

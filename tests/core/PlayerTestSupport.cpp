@@ -7,6 +7,7 @@
 
 #include "core/InitDirectives.h"
 #include "core/RuntimeLoop.h"
+#include "gadgets/SkinGadgets.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
 
@@ -64,8 +65,8 @@ void PlayerFixture::Click(int gadget) {
 }
 
 QWidget* PlayerFixture::Window(int number) const { return ui::WindowByNumber(number); }
-QWidget* PlayerFixture::Gadget(int gadget) const { return ui::GadgetByNumber(gadget); }
-bool PlayerFixture::Shown(int gadget) const { return ui::GadgetShown(gadget); }
+QWidget* PlayerFixture::Gadget(int gadget) const { return gadgets::GadgetWidget(gadget); }
+bool PlayerFixture::Shown(int gadget) const { return gadgets::GadgetShown(gadget); }
 
 std::string AudioFixture(const std::string& name) {
     return std::string(VESK_FIXTURES_DIR) + "/audio/" + name;

@@ -69,7 +69,7 @@ TEST_F(Wiring, EveryRoutedWindowIsBuiltWithItsHandler) {
 TEST_F(Wiring, EveryLaidOutControlExists) {
     std::set<int> missing;
     for (int gadget : LaidOutGadgets()) {
-        if (ui::GadgetByNumber(gadget) == nullptr) missing.insert(gadget);
+        if (gadgets::GadgetWidget(gadget) == nullptr) missing.insert(gadget);
     }
     EXPECT_TRUE(missing.empty()) << *missing.begin();
 }

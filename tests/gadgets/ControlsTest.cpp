@@ -1,6 +1,7 @@
 // Skinned controls in an offscreen window, driven by simulated pointer events.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QLabel>
 #include <QMovie>
 #include <QTest>
@@ -11,10 +12,12 @@
 #include "core/GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/Fonts.h"
+#include "gadgets/GadgetHome.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/Reset.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/hyperlinks.h"
 #include "gadgets/images.h"
 #include "gadgets/ledlabels.h"
@@ -213,26 +216,59 @@ TEST_F(ControlsTest, BalanceSliderValuesAndPressedLook) {
     EXPECT_TRUE(HasEvent(TakeEvents(), ui::EventLeftUp, numbers::kBalanceSlider));
 }
 
-TEST_F(ControlsTest, RecordListFindsTheRecordOfAControlAndForgetsAGoneControl) {
-    RecordList<MeterRecord> list;
+TEST_F(ControlsTest, AGadgetsHomeFindsTheRecordOfItsControlAndForgetsAGoneControl) {
     auto gone = std::make_unique<QWidget>();
     QWidget kept;
     MeterRecord left;
     left.Gadget = numbers::kLeftMeter;
     MeterRecord right;
     right.Gadget = numbers::kRightMeter;
-    MeterRecord& leftStored = list.InsertFront(left);
-    MeterRecord& rightStored = list.InsertFront(right);
-    list.Attach(leftStored, gone.get());
-    list.Attach(rightStored, &kept);
-    EXPECT_EQ(list.FindByControl(gone.get()), &leftStored);
-    EXPECT_EQ(list.FindByControl(&kept), &rightStored);
-    EXPECT_EQ(list.FindByControl(main_.get()), nullptr) << "a control without a record";
-    const QObject* goneAddress = gone.get();
+    MeterRecord& leftStored = MeterList.InsertFront(left);
+    MeterRecord& rightStored = MeterList.InsertFront(right);
+    RegisterControl(numbers::kLeftMeter, gone.get(), GadgetKind::Image);
+    AttachRecord(leftStored, gone.get());
+    RegisterControl(numbers::kRightMeter, &kept, GadgetKind::Image);
+    AttachRecord(rightStored, &kept);
+
+    EXPECT_EQ(RecordOfControl<MeterRecord>(gone.get()), &leftStored);
+    EXPECT_EQ(RecordOfControl<MeterRecord>(&kept), &rightStored);
+    EXPECT_EQ(RecordOfControl<SliderRecord>(&kept), nullptr) << "a record of another kind";
+    EXPECT_EQ(RecordOfControl<MeterRecord>(main_.get()), nullptr) << "a control without a record";
+    ASSERT_NE(HomeOf(numbers::kRightMeter), nullptr);
+    EXPECT_EQ(HomeOf(numbers::kRightMeter)->Kind, GadgetKind::Meter);
+    EXPECT_EQ(GadgetWidget(numbers::kRightMeter), &kept);
+
     gone.reset();
-    EXPECT_EQ(list.FindByControl(goneAddress), nullptr);
-    list.Clear();
-    EXPECT_EQ(list.FindByControl(&kept), nullptr);
+    EXPECT_EQ(GadgetWidget(numbers::kLeftMeter), nullptr);
+    EXPECT_FALSE(GadgetExists(numbers::kLeftMeter));
+
+    // A later control under the same number takes it over; the old one finds no record.
+    QWidget later;
+    RegisterControl(numbers::kRightMeter, &later, GadgetKind::Image);
+    EXPECT_EQ(RecordOfControl<MeterRecord>(&kept), nullptr);
+    EXPECT_EQ(GadgetWidget(numbers::kRightMeter), &later);
+
+    ResetHomes();
+    EXPECT_EQ(GadgetWidget(numbers::kRightMeter), nullptr);
+    EXPECT_EQ(RecordOfControl<MeterRecord>(&later), nullptr);
+}
+
+TEST_F(ControlsTest, AGadgetsTooltipLivesInItsHomeAndGoesWithIt) {
+    QWidget* play = MakeButton(numbers::kPlayButton);
+    AddToolTip(main_.get(), numbers::kPlayButton, "first", "", 0);
+    QPointer<QWidget> first = TooltipOf(numbers::kPlayButton);
+    ASSERT_FALSE(first.isNull());
+    AddToolTip(main_.get(), numbers::kPlayButton, "second", "Title", 0);
+    EXPECT_TRUE(first.isNull()) << "a replaced tooltip window is deleted";
+    QPointer<QWidget> second = TooltipOf(numbers::kPlayButton);
+    EXPECT_EQ(TooltipText(numbers::kPlayButton), "second");
+    EXPECT_EQ(TooltipTitle(numbers::kPlayButton), "Title");
+    EXPECT_EQ(HomeOf(numbers::kPlayButton)->Control, play);
+
+    ResetHomes();
+    EXPECT_TRUE(second.isNull()) << "the tooltip window goes with its home";
+    EXPECT_EQ(TooltipOf(numbers::kPlayButton), nullptr);
+    EXPECT_EQ(TooltipText(numbers::kPlayButton), "");
 }
 
 TEST_F(ControlsTest, EachSliderMovesItsOwnRecordUntilAnotherControlTakesItsNumber) {
@@ -521,7 +557,7 @@ TEST_F(ControlsTest, SkinTooltipsAreFramedByBlanksAndBelongToTheMainWindow) {
         EXPECT_EQ(tip->font().pointSize(), 9);
         EXPECT_EQ(tip->font().family(), ResolveFontFamily("Arial"));
     }
-    QWidget* play = ui::GadgetByNumber(numbers::kPlayButton);
+    QWidget* play = gadgets::GadgetWidget(numbers::kPlayButton);
     QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), play->mapToGlobal(QPoint(3, 3)));
     QCoreApplication::sendEvent(play, &help);
     EXPECT_TRUE(TooltipOf(numbers::kPlayButton)->isVisible());

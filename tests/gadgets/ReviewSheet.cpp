@@ -21,6 +21,7 @@
 #include "gadgets/ledlabels.h"
 #include "gadgets/panels.h"
 #include "gadgets/paneltabs.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/stbuttons.h"
 #include "gadgets/sthyperlinks.h"
 #include "gadgets/textstrips.h"
@@ -71,7 +72,7 @@ void BuildMain(const QString& gifPath) {
     MeterSetValue(numbers::kLeftMeter, 70);
     MeterSetValue(numbers::kRightMeter, 45);
     Buttons({8, 9, 3, 4, 5, 6, 7, 13, 14, 15, 16, 21, 1, 2, 17, 18, 19, 20, 10, 11, 12});
-    for (int g : {2, 11, 12, 18, 20}) ui::GadgetByNumber(g)->hide();
+    for (int g : {2, 11, 12, 18, 20}) gadgets::GadgetWidget(g)->hide();
     for (int g : {23, 24, 22}) {
         const AnimationRecord& a = AnimationTable[g];
         AnimationCreate(main, g, a.X, a.Y, a.Width, a.Height);
@@ -138,7 +139,7 @@ void BuildOthers() {
 
 QImage ButtonStates() {
     const int g = 10;
-    const SkinButtonImages* images = ButtonImagesOf(ui::GadgetByNumber(g));
+    const SkinButtonImages* images = ButtonImagesOf(gadgets::GadgetWidget(g));
     QImage strip(3 * 70, 24, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter painter(&strip);
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     BuildOthers();
     QWidget* video = ui::WindowByNumber(numbers::kVideoWindow);
     video->resize(260, 180);
-    ui::GadgetByNumber(numbers::kVideoDisplay)->resize(260 - 10, 180 - 16 - 5);
+    gadgets::GadgetWidget(numbers::kVideoDisplay)->resize(260 - 10, 180 - 16 - 5);
     SkinWindowPaint(numbers::kVideoWindow);
     ui::WindowByNumber(numbers::kPlaylistWindow)->resize(200, 150);
     SkinWindowPaint(numbers::kPlaylistWindow);

@@ -77,7 +77,7 @@ void StartPlayerParts() {
     BuildOtherWindows();
     ASSERT_NE(ui::WindowByNumber(numbers::kMainWindow), nullptr);
     ASSERT_NE(ui::WindowByNumber(numbers::kVideoWindow), nullptr);
-    ASSERT_NE(ui::GadgetByNumber(numbers::kVideoDisplay), nullptr);
+    ASSERT_NE(gadgets::GadgetWidget(numbers::kVideoDisplay), nullptr);
 }
 
 // The windows go while Qt is still there, as End lets them go.
@@ -129,7 +129,7 @@ void Wait(int ms) {
     }
 }
 
-bool Shown(int gadget) { return ui::GadgetShown(gadget); }
+bool Shown(int gadget) { return gadgets::GadgetShown(gadget); }
 
 int ShownPlayButton() {
     int shown = 0;
@@ -191,7 +191,7 @@ protected:
         gadgets::LevelSetValue(numbers::kVolumeBar, 100);
         gadgets::HSliderSetValue(numbers::kBalanceSlider, 0);
         gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
-        ui::HideGadget(numbers::kVolumeBar, false);
+        gadgets::HideGadget(numbers::kVolumeBar, false);
     }
 
     void TearDown() override {

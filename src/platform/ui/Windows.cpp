@@ -1,4 +1,4 @@
-// The window and gadget registries: numbers as widget properties and tables of live widgets.
+// The window registry and gadget numbers: numbers as widget properties, a table of live windows.
 #include "Windows.h"
 
 #include <QCursor>
@@ -16,11 +16,6 @@ constexpr char kWindowProperty[] = "vesk.window";
 constexpr char kGadgetProperty[] = "vesk.gadget";
 
 std::map<int, QPointer<QWidget>>& WindowTable() {
-    static std::map<int, QPointer<QWidget>> table;
-    return table;
-}
-
-std::map<int, QPointer<QWidget>>& GadgetTable() {
     static std::map<int, QPointer<QWidget>> table;
     return table;
 }
@@ -58,9 +53,11 @@ int WindowNumberOf(const QWidget* widget) {
     return kNoWindow;
 }
 
-void RegisterGadget(int gadget, QWidget* control) {
-    control->setProperty(kGadgetProperty, gadget);
-    GadgetTable()[gadget] = control;
+void SetGadgetNumber(QWidget* control, int gadget) { control->setProperty(kGadgetProperty, gadget); }
+
+int OwnGadgetNumber(const QWidget* widget) {
+    const int number = NumberProperty(widget, kGadgetProperty);
+    return number >= 0 ? number : kNoGadget;
 }
 
 int GadgetNumberOf(const QWidget* widget) {
@@ -69,17 +66,6 @@ int GadgetNumberOf(const QWidget* widget) {
         if (number >= 0) return number;
     }
     return kNoGadget;
-}
-
-QWidget* GadgetByNumber(int gadget) { return Lookup(GadgetTable(), gadget); }
-
-void HideGadget(int gadget, bool hidden) {
-    if (QWidget* control = GadgetByNumber(gadget)) control->setVisible(!hidden);
-}
-
-bool GadgetShown(int gadget) {
-    const QWidget* control = GadgetByNumber(gadget);
-    return control && !control->isHidden();
 }
 
 QPoint CursorPosition() { return QCursor::pos(); }

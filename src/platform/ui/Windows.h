@@ -1,7 +1,7 @@
 // Windows and controls known by number, and the pointer's screen position.
 // A registered top-level widget is a window of the player: events on it and on its children
-// become event records carrying its number; a registered control adds its gadget number to
-// them.
+// become event records carrying its number; a control given a gadget number adds it to them
+// (the gadget library keeps what else belongs to a number).
 //
 // Threads: GUI thread only. The registry does not own the widgets: a widget that is
 // destroyed drops out of it by itself.
@@ -17,12 +17,10 @@ void UnregisterWindow(int number);
 QWidget* WindowByNumber(int number);   // nullptr when none
 int WindowNumberOf(const QWidget* widget);  // number of the widget's window, kNoWindow if none
 
-void RegisterGadget(int gadget, QWidget* control);
-int GadgetNumberOf(const QWidget* widget);  // the widget's or nearest registered ancestor's
-QWidget* GadgetByNumber(int gadget);        // nullptr when none
-// Hides or shows a registered control; nothing for an unknown number.
-void HideGadget(int gadget, bool hidden);
-bool GadgetShown(int gadget);
+// Marks a control with its gadget number; the number travels with the widget.
+void SetGadgetNumber(QWidget* control, int gadget);
+int OwnGadgetNumber(const QWidget* widget);  // the widget's own number, kNoGadget if none
+int GadgetNumberOf(const QWidget* widget);   // the widget's or nearest numbered ancestor's
 
 // Screen position of the mouse pointer.
 QPoint CursorPosition();

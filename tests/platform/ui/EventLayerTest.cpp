@@ -33,7 +33,7 @@ protected:
         control = new QWidget(window.get());  // owned by the window
         control->setGeometry(10, 10, 50, 20);
         ui::RegisterWindow(kWindow, window.get());
-        ui::RegisterGadget(kGadget, control);
+        ui::SetGadgetNumber(control, kGadget);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ui::DispatchPendingAndDiscard();
@@ -226,10 +226,9 @@ TEST_F(EventLayer, UnregisteredWindowsMakeNoRecords) {
 TEST_F(EventLayer, DestroyedWindowDropsOutOfTheRegistry) {
     EXPECT_EQ(ui::WindowByNumber(kWindow), window.get());
     EXPECT_EQ(ui::WindowNumberOf(control), kWindow);
-    EXPECT_EQ(ui::GadgetByNumber(kGadget), control);
+    EXPECT_EQ(ui::OwnGadgetNumber(control), kGadget);
     window.reset();
     EXPECT_EQ(ui::WindowByNumber(kWindow), nullptr);
-    EXPECT_EQ(ui::GadgetByNumber(kGadget), nullptr);
 }
 
 TEST_F(EventLayer, ShortcutQueuesAMenuEvent) {

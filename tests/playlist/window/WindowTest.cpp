@@ -28,7 +28,7 @@
 namespace plswintest {
 namespace {
 
-QWidget* Gadget(int number) { return ui::GadgetByNumber(number); }
+QWidget* Gadget(int number) { return gadgets::GadgetWidget(number); }
 
 // The pointer-following gestures of the window layer are driven by pointer events on the
 // application; these are sent with explicit screen positions.
@@ -145,8 +145,8 @@ TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
     EXPECT_EQ(PlaylistVisible(), 1);
     EXPECT_EQ(window->pos(), QPoint(kMainAt.x() + 326, kMainAt.y()));
     EXPECT_EQ(window->size(), QSize(140, 100));
-    EXPECT_FALSE(ui::GadgetShown(numbers::kShowPlaylistButton));
-    EXPECT_TRUE(ui::GadgetShown(numbers::kHidePlaylistButton));
+    EXPECT_FALSE(gadgets::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_TRUE(gadgets::GadgetShown(numbers::kHidePlaylistButton));
 
     // The user moves and enlarges it; hiding brings it back beside the main window at the
     // main window's height, its width kept.
@@ -157,8 +157,8 @@ TEST_F(PlaylistWindow, ShownBesideTheMainWindowAndHiddenAtItsHeight) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
     EXPECT_EQ(window->geometry(), QRect(kMainAt.x() + 326, kMainAt.y(), 220, 100));
-    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
-    EXPECT_FALSE(ui::GadgetShown(numbers::kHidePlaylistButton));
+    EXPECT_TRUE(gadgets::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_FALSE(gadgets::GadgetShown(numbers::kHidePlaylistButton));
     // Its controls follow the new height at once.
     EXPECT_EQ(Gadget(numbers::kPlaylistFrame)->size(), QSize(220 - 21, 100 - 16 - 5));
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(220, 100));
@@ -181,8 +181,8 @@ TEST_F(PlaylistWindow, DockedBelowTheMainWindowItIsStillHidden) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
     EXPECT_EQ(window->geometry(), below) << "hidden where it lies";
-    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
-    EXPECT_FALSE(ui::GadgetShown(numbers::kHidePlaylistButton));
+    EXPECT_TRUE(gadgets::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_FALSE(gadgets::GadgetShown(numbers::kHidePlaylistButton));
 }
 
 TEST_F(PlaylistWindow, HideButtonClickHidesTheWindow) {
@@ -200,7 +200,7 @@ TEST_F(PlaylistWindow, HideButtonClickHidesTheWindow) {
     EXPECT_NE(std::find(handled.begin(), handled.end(), ui::EventLeftUp), handled.end());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PlaylistVisible(), 0);
-    EXPECT_TRUE(ui::GadgetShown(numbers::kShowPlaylistButton));
+    EXPECT_TRUE(gadgets::GadgetShown(numbers::kShowPlaylistButton));
 }
 
 TEST_F(PlaylistWindow, EnlargedWindowLaysOutItsControls) {
