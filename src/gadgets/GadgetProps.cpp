@@ -1,8 +1,6 @@
 // The skin's layout tables and the rows that fill them: every window and control's record.
 #include "gadgets/GadgetProps.h"
 
-#include "gadgets/images.h"
-
 namespace gadgets {
 
 SkinTable<StButtonRecord> stbuttons;
@@ -286,7 +284,6 @@ void LoadSkinLayout(const std::string& siteAddress) {
     ClearSkinLayout();
     LoadBlockFamilies(siteAddress);
     AssignGadgetProps();
-    ButtonPressed = 0;
 }
 
 }  // namespace gadgets

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "gadgets/ImageControl.h"
+#include "gadgets/SkinGadgets.h"
 #include "platform/ui/Windows.h"
 
 namespace gadgets {

@@ -6,9 +6,10 @@
 #include <QObject>
 #include <QPoint>
 
-#include "gadgets/trackbars.h"
-
 namespace gadgets {
+
+// What a slider or level bar procedure sees of one message.
+enum class ProcMessage { LeftDown, LeftUp, MouseMove, SetImage };
 
 class PointerProc : public QObject {
 public:

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/TrackbarProc.h"
 
 class QWidget;
 
@@ -32,8 +33,6 @@ int HSliderPressPosition(int offset, int travel, int thumbWidth);
 int VSliderPressPosition(int offset, int height, int thumbHeight);
 
 // --- Pointer handling, free of windows ------------------------------------------------------
-// What a slider or level bar procedure sees of one message.
-enum class ProcMessage { LeftDown, LeftUp, MouseMove, SetImage };
 // `cursor` is the pointer position read when the message arrived (confinement applied);
 // `control` the control's window rectangle; `paint` repaints (position and mode; the level bar
 // ignores both). Handing the new picture to the control is itself a SetImage message, which

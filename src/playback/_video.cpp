@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "core/GadgetNumbers.h"
-#include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"

@@ -59,10 +59,11 @@ bool XvfbSession::StartServer(int number) {
     if (DisplayLooksTaken(number)) return false;
     // A numbered display goes through the lock file, which -displayfd skips: without it a new
     // server could bind a number whose old server is still going away and would then remove
-    // the new one's socket on its way out.
+    // the new one's socket on its way out. Without -noreset the server starts over each time
+    // its last client leaves (every xdotool call), and a program connecting meanwhile fails.
     const std::string display = ":" + std::to_string(number);
     auto server = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        "/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     bool accepted = false;
     WaitUntil(
         [&] {

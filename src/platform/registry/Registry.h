@@ -14,17 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/RegistryValue.h"
+
 namespace registry {
-
-enum class Root { CurrentUser, ClassesRoot };
-
-enum class ValueType { String, Dword };
-
-struct Value {
-    ValueType type = ValueType::String;
-    std::string text;     // String values: the bytes as stored
-    uint32_t number = 0;  // Dword values
-};
 
 // Path of the file that holds a root's keys.
 std::string StoreFilePath(Root root);

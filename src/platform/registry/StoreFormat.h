@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "Registry.h"
+#include "platform/registry/RegistryValue.h"
 
 namespace registry {
 

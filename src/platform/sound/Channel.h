@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/Bass.h"
+#include "platform/sound/BassTypes.h"
 #include "platform/sound/Decoder.h"
 #include "platform/sound/Downmix.h"
 #include "platform/sound/FrameRing.h"

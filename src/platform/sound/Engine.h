@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sound/Bass.h"
+#include "platform/sound/BassTypes.h"
 #include "platform/sound/Channel.h"
 #include "platform/sound/DecodeWorker.h"
 #include "platform/sound/Mixer.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/sound/Bass.h"
+#include "platform/sound/BassTypes.h"
 #include "platform/sound/Decoder.h"
 #include "platform/sound/Downmix.h"
 

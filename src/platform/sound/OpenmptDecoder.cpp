@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sound/Bass.h"
+#include "platform/sound/BassTypes.h"
 #include "platform/sound/Decoder.h"
 
 namespace sound {

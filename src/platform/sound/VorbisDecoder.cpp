@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/sound/Bass.h"
+#include "platform/sound/BassTypes.h"
 #include "platform/sound/Decoder.h"
 #include "platform/sound/Downmix.h"
 
