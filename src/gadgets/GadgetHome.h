@@ -8,6 +8,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <type_traits>
 #include <variant>
 
 #include "gadgets/GadgetProps.h"
@@ -66,7 +67,6 @@ constexpr GadgetKind KindOfRecord() {
 // Ties a stored record to its control: both go into the gadget's home.
 template <typename Record>
 void AttachRecord(Record& record, QWidget* control) {
-    record.Control = control;
     GadgetHome& home = HomeFor(record.Gadget);
     home.Control = control;
     home.Kind = KindOfRecord<Record>();

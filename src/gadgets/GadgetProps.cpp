@@ -253,7 +253,7 @@ void AssignGadgetProps() {
     Animation(23, 177, 23, 11, 12, {152, 0, 150, 151, 154, 0});
     Animation(24, 177, 36, 11, 13, {162, 163, 160, 161, 164, 165});
 
-    GifAreaTable[27] = {42, 25, 62, 19, 27, {}};
+    GifAreaTable[27] = {42, 25, 62, 19, 27};
 }
 
 }  // namespace

@@ -92,8 +92,6 @@ struct LinkRecord {
     int Gadget = 0, X = 0, Y = 0, Width = 0, Height = 0;
     int Image = 0, Extra = 0, Kind = 0;
     std::string Target;
-    QPointer<QWidget> ParentWindow;  // run time
-    QPointer<QWidget> Control;       // run time: the control made for this record
     std::string TooltipText;
 };
 
@@ -140,7 +138,6 @@ struct SliderRecord {
     int Value = 0;
     int PaintedPosition = -1, PaintedMode = -1;  // what `Composed` shows
     QImage Composed;
-    QPointer<QWidget> Control;  // run time: the control made for this record
     int TrackColour = 0, PressedTrackColour = 0;
     int Flags = 0;
 };
@@ -156,7 +153,6 @@ struct LevelRecord {
     int Kind = 0;
     int Orientation = 0;
     QImage Composed;
-    QPointer<QWidget> Control;  // run time: the control made for this record
 };
 
 struct MeterRecord {
@@ -168,7 +164,6 @@ struct MeterRecord {
     int PaintedLevel = -1;  // the level `Composed` shows
     int Direction = 0;
     QImage Composed;
-    QPointer<QWidget> Control;  // run time: the control made for this record
 };
 
 struct TextStripRecord {
@@ -178,7 +173,6 @@ struct TextStripRecord {
     int TextX = 0, TextY = 0;
     std::string Text;
     QImage Composed;
-    QPointer<QWidget> Control;  // run time: the control made for this record
     QString ShownText;          // run time: the text as last drawn, after shortening
     int Flags = 0;
     int EndCapImage = 0;
@@ -207,9 +201,7 @@ struct AnimationRecord {
     std::string ClassName, WindowText;
     unsigned Style = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
-    QPointer<QWidget> ParentWindow;  // run time
     int ControlId = 0, ModuleInstance = 0, CreationParameter = 0;
-    QPointer<QWidget> Control;  // run time
     int HoverClip = 0, HoverClip1 = 0, PlayingClip = 0, PlayingClip1 = 0;
     int StoppedClip = 0, StoppedClip1 = 0;
 };
@@ -217,7 +209,6 @@ struct AnimationRecord {
 struct GifAreaRecord {
     int X = 0, Y = 0, Width = 0, Height = 0;
     int MovieNumber = 0;
-    QPointer<QWidget> Area;  // run time
 };
 
 // Families of the layout block.

@@ -57,7 +57,6 @@ QWidget* ImageLinkCreate(QWidget* parent, int gadget, int x, int y, const std::s
     ImageControl* control = CreateImageControl(parent, gadget, x, y, picture.width(),
                                                picture.height(), picture);
     AttachRecord(stored, control);
-    stored.ParentWindow = control->window();
     // Qt shows the shape whenever the pointer is over the control.
     control->setCursor(Qt::PointingHandCursor);
     control->installEventFilter(new ImageLinkProc(control));

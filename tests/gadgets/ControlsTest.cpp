@@ -524,7 +524,7 @@ TEST_F(ControlsTest, ImageLinkOpensOnEveryReleaseAndShowsTheHand) {
         QTest::mouseRelease(link, Qt::LeftButton, {}, away);
         EXPECT_EQ(opened.size(), 2u) << away.x() << "," << away.y();
     }
-    EXPECT_EQ(LinkList.Find(numbers::kMakerLink)->ParentWindow, main_.get());
+    EXPECT_EQ(GadgetWidget(numbers::kMakerLink)->window(), main_.get());
     EXPECT_EQ(LinkList.Find(numbers::kMakerLink)->Extra, 0);
 }
 
