@@ -19,11 +19,12 @@ namespace {
 // rebuild, and a thousand added files a second need no thousand repaints.
 constexpr std::chrono::milliseconds kRowsDispatchInterval{40};
 
+std::chrono::steady_clock::time_point lastDispatch{};
+
 void DispatchWindowEventsPaced() {
-    static std::chrono::steady_clock::time_point last{};
     const auto now = std::chrono::steady_clock::now();
-    if (now - last < kRowsDispatchInterval) return;
-    last = now;
+    if (now - lastDispatch < kRowsDispatchInterval) return;
+    lastDispatch = now;
     ui::DispatchPendingAndDiscard();
 }
 
@@ -98,4 +99,10 @@ void RefreshPlaylistView() {
     const int first = std::min({Playlist.FirstChangedIndex(), PlaylistRows().SyncedRowCount(),
                                 unplayableShownFrom, Playlist.Count()});
     FillRowsFrom(first, true);
+}
+
+void ResetPlaylistModel() {
+    CreatePlaylist();
+    unplayableShownFrom = INT_MAX;
+    lastDispatch = {};
 }

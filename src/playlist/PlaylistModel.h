@@ -33,6 +33,8 @@ inline constexpr std::string_view kUnplayableLength = "***";
 
 // Start-up: the empty playlist and empty rows.
 void CreatePlaylist();
+// As before start-up: no entries, no rows, nothing remembered of the last fill or repaint.
+void ResetPlaylistModel();
 
 // 1 when an entry's Path equals `path` byte for byte. Walks from the start: the cursor ends on
 // the entry found, or on the last entry.

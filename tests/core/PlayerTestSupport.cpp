@@ -6,9 +6,12 @@
 #include <cstdlib>
 
 #include "core/InitDirectives.h"
+#include "core/PlayerReset.h"
 #include "core/RuntimeLoop.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
+#include "playback/DshowMedia.h"
+#include "playlist/PlaylistReset.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ PlayerFixture::PlayerFixture(const std::vector<std::string>& files, int answer) 
     if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(config));
     }
+    ResetPlayerLayer();
+    ResetPlaylistLayer();
+    ResetMediaLayer();
     ResetRuntime();
     auto& arguments = Arguments();
     arguments = {"vesk-under-test"};
