@@ -43,10 +43,6 @@ int IsInPlaylist(const std::string& path) {
     return 0;
 }
 
-std::string PlaylistRowName(const PlaylistEntry& entry) {
-    return entry.Title.empty() ? FileNamePart(entry.Path) : entry.Title;
-}
-
 namespace {
 
 // Names one entry's row during a fill.

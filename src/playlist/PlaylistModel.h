@@ -56,5 +56,3 @@ void RefreshPlaylistView();
 // at most 25 times a second. Leaves the cursor on the last entry.
 void FillPlaylistRows();
 
-// The name a row shows for an entry: Title, or the file-name part of Path when Title is empty.
-std::string PlaylistRowName(const PlaylistEntry& entry);
