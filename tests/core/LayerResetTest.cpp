@@ -1,5 +1,4 @@
-// The layer resets on a started player: each leaves its layer as before start-up, and End
-// runs them all, also for a player stopped half-way through start-up.
+// The layer resets on a started player, and End running them all, even half-way started.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
