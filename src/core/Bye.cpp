@@ -52,10 +52,11 @@ void ShutDown() {
 void RequestExitKeepingPlayback() {
     exitKeepsPlayback = true;
     Runtime.QuitRequested = 1;
-    AtEnd([] { exitKeepsPlayback = false; });
 }
 
 bool ExitKeepsPlayback() { return exitKeepsPlayback; }
+
+void ResetShutDown() { exitKeepsPlayback = false; }
 
 void ShutDownAfterLoop() {
     if (exitKeepsPlayback) ShutDownWithoutStopping();

@@ -14,5 +14,7 @@ void PlayFarewell();
 // until the process ends.
 void RequestExitKeepingPlayback();
 bool ExitKeepsPlayback();
+// As before start-up: no exit requested.
+void ResetShutDown();
 // The shut-down the loop's end asks for.
 [[noreturn]] void ShutDownAfterLoop();

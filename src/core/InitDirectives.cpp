@@ -12,6 +12,7 @@
 #include "SystemChecks.h"
 #include "_main.h"
 #include "Menus.h"
+#include "PlayerReset.h"
 #include "__menuWndProc.h"
 #include "__sysTrayWndProc.h"
 #include "_mainWndProc.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
 #include "playback/BassConst.h"
+#include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
 #include "playback/_info.h"
 #include "playback/_infoWndProc.h"
@@ -34,6 +36,7 @@
 #include "playback/_videoWndProc.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
+#include "playlist/PlaylistReset.h"
 #include "playlist/_pls.h"
 #include "playlist/_plsWndProc.h"
 #include "saveset.h"
@@ -47,11 +50,21 @@ void RefuseStart(const std::string& title, const std::string& text) {
     End();
 }
 
+void RegisterLayerResets() {
+    // End runs them after everything registered later and before the platform goes, the
+    // highest layer first. Each copes with a player that stopped half-way through start-up.
+    AtEnd(ResetRuntime);
+    AtEnd(ResetMediaLayer);
+    AtEnd(ResetPlaylistLayer);
+    AtEnd(ResetPlayerLayer);
+}
+
 }  // namespace
 
 bool InitPlatformLayer(int argc, char** argv) {
     if (!ui::InitPlatform(argc, argv)) return false;
     AtEnd([] { ui::ReleasePlatform(); });
+    RegisterLayerResets();
     return true;
 }
 
@@ -122,6 +135,8 @@ void BuildOtherWindows() {
     SetWindowHandler(numbers::kInfoWindow, InfoWindowHandler);
     BuildVideoWindow();
     SetWindowHandler(numbers::kVideoWindow, VideoWindowHandler);
+    // The playing video goes before the window it draws in.
+    AtEnd([] { CloseVideo(CurrentVideo); });
     BuildPlaylistWindow();
     SetWindowHandler(numbers::kPlaylistWindow, PlaylistWindowHandler);
     BuildSettingsWindow();

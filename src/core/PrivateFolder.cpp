@@ -31,7 +31,7 @@ std::string TempParent() {
 
 std::string SharedFallback() { return TempParent() + "/vesk-" + std::to_string(getuid()); }
 
-// Made once per process: every caller must see the same folder.
+// Made once per run: every caller must see the same folder.
 std::string& FreshFolder() {
     static std::string folder;
     return folder;
@@ -70,3 +70,5 @@ std::string UserTempFolder() {
     }
     return fresh.empty() ? WithTrailingSlash(SharedFallback()) : fresh;
 }
+
+void ForgetFreshPrivateFolder() { FreshFolder().clear(); }

@@ -18,3 +18,6 @@ std::optional<std::string> SharedPrivateFolder();
 // SharedPrivateFolder(), else a fresh private folder made for this process, with a trailing
 // "/". When not even that can be made, the shared fallback's path, which every check refuses.
 std::string UserTempFolder();
+// Forgets this process's fresh folder (the folder stays on disk): the next UserTempFolder
+// that needs one makes another.
+void ForgetFreshPrivateFolder();

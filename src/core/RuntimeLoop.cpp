@@ -74,6 +74,8 @@ bool TrayHandlerSet() { return Table().tray != nullptr; }
 void SetMenuHandler(EventHandler handler) { Table().menu = handler; }
 bool MenuHandlerSet() { return Table().menu != nullptr; }
 
+void ClearHandlers() { Table() = Routes{}; }
+
 bool WindowHandlerSet(int window) {
     for (const auto& [number, handler] : Table().windows) {
         if (number == window) return handler != nullptr;

@@ -27,3 +27,5 @@ bool WindowHandlerSet(int window);
 bool MenuHandlerSet();
 // The window numbers the loop routes, in routing order.
 std::vector<int> RoutedWindows();
+// As before start-up: no handler set.
+void ClearHandlers();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PrivateFolder.h"
+#include "saveset.h"
 #include "platform/ui/MessageBox.h"
 
 RuntimeRecord Runtime;
@@ -117,4 +118,6 @@ void ResetRuntime() {
     Event = 0;
     EventWindow = 0;
     CursorPos = QPoint();
+    CloseSettings();
+    ForgetFreshPrivateFolder();
 }

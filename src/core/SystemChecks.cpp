@@ -9,6 +9,14 @@
 
 #include "PrivateFolder.h"
 
+namespace {
+
+// Held open until the process ends (or the player layer's reset); the kernel drops the lock
+// when the process dies, crash or not.
+int lockFd = -1;
+
+}  // namespace
+
 bool ParseKernelRelease(const std::string& release, KernelVersion& version) {
     int major = 0;
     int minor = 0;
@@ -32,8 +40,6 @@ std::string RunningKernelRelease() {
 }
 
 bool AcquireSingleInstanceLock(const std::string& exeName) {
-    // Held open until the process ends; the kernel drops the lock when it dies, crash or not.
-    static int lockFd = -1;
     if (lockFd >= 0) return true;
     // In a folder another user can reach, that user could hold the lock and keep the player
     // from starting: without a private shared folder there is no guard.
@@ -49,4 +55,10 @@ bool AcquireSingleInstanceLock(const std::string& exeName) {
     }
     lockFd = fd;
     return true;
+}
+
+void ReleaseSingleInstanceLock() {
+    if (lockFd < 0) return;
+    close(lockFd);
+    lockFd = -1;
 }

@@ -20,3 +20,5 @@ std::string RunningKernelRelease();
 // (PrivateFolder.h) and holds it for the rest of the process. False when another live process
 // holds it; true without a lock when there is no such folder.
 bool AcquireSingleInstanceLock(const std::string& exeName);
+// Lets go of the lock, as before start-up; nothing when none is held.
+void ReleaseSingleInstanceLock();

@@ -31,6 +31,8 @@ void OpenSettings(const std::string& keyPath) {
     settingsKeyOpen = registry::CreateKey(registry::Root::CurrentUser, KeyBelowRoot(keyPath));
 }
 
+void CloseSettings() { settingsKeyOpen = false; }
+
 std::string ReadSetting(const std::string& name, const std::string& fallback) {
     const auto value = registry::ReadValue(registry::Root::CurrentUser, SettingsKeyBelowRoot(), name);
     if (!value) return fallback;

@@ -5,6 +5,8 @@
 
 // Creates the key when missing. Called once at start-up.
 void OpenSettings(const std::string& keyPath);
+// Drops the opened key: writes are ignored until OpenSettings again.
+void CloseSettings();
 // The stored text, or `fallback` when the key or value is missing, unreadable, empty or too long.
 std::string ReadSetting(const std::string& name, const std::string& fallback);
 // Stores `text` as a string value; nothing when the key cannot be opened.

@@ -254,15 +254,6 @@ _Unwind_Reason_Code IgnoreFrame(_Unwind_Context*, void*) { return _URC_NO_REASON
 
 }  // namespace
 
-const char* CurrentModuleName(int32_t module) { return State().table.ModuleName(module); }
-
-SourcePosition PositionOfCaller() {
-    SourcePosition position;
-    const auto address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    if (address > 0) State().table.Lookup(address - 1, position);
-    return position;
-}
-
 bool InstallErrorHandler(const ErrorHandlerOptions& options) {
     HandlerState& state = State();
     const std::string executable = ExecutablePath();

@@ -41,12 +41,6 @@ bool InstallErrorHandler(const ErrorHandlerOptions& options = {});
 // unknown). Written by the handler only.
 extern SourcePosition CurrentPosition;
 
-// Name of a module index of the running program's line tables, nullptr when unknown.
-const char* CurrentModuleName(int32_t module);
-
-// Place of the statement containing the caller of this function (for checks and tests).
-SourcePosition PositionOfCaller();
-
 // An alternate signal stack for the calling thread, so that its stack overflow is reported.
 class ThreadFaultStack {
 public:

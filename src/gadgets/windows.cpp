@@ -292,12 +292,6 @@ int SetWindowBackgroundColour(QWidget* window, int colourRef) {
     return result;
 }
 
-void ReleaseWindowBackgrounds() {
-    for (BackgroundEntry& entry : Entries()) {
-        if (entry.owned) entry.bitmap = QImage();
-    }
-}
-
 int BackgroundEntryCount() { return static_cast<int>(Entries().size()); }
 
 QImage WindowBackground(const QWidget* window) {

@@ -44,7 +44,6 @@ void ResetSkinWindows();
 int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw);
 // A 100 x 100 bitmap of the colour (a colour reference), made and owned by the service.
 int SetWindowBackgroundColour(QWidget* window, int colourRef);
-void ReleaseWindowBackgrounds();
 int BackgroundEntryCount();
 // The bitmap installed for a window (null when none).
 QImage WindowBackground(const QWidget* window);

@@ -74,9 +74,6 @@ void VideoFatalError(const std::string& text) {
 }
 
 VideoMediaPtr CreateVideoGraph() {
-    // The playing video is closed on every way out, before the windows it draws in go.
-    static const bool closedAtEnd = (AtEnd([] { CloseVideo(CurrentVideo); }), true);
-    (void)closedAtEnd;
     VideoMediaPtr v;
     try {
         v = std::make_unique<VideoMedia>();
@@ -170,6 +167,8 @@ void CloseVideo(VideoMediaPtr& v) {
 }
 
 int IsVideoOpen(const VideoMedia* v) { return v ? 1 : 0; }
+
+void ResetMediaLayer() { CloseVideo(CurrentVideo); }
 
 std::string FormatVideoTime(int64_t ms) {
     return Field(TimeField(ms, kMsPerHour), 1) + ":" + Field(TimeField(ms, kMsPerMinute), 2) +

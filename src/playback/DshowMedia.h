@@ -26,6 +26,9 @@ using VideoMediaPtr = std::unique_ptr<VideoMedia>;
 
 // The one video that is playing or paused, kept by the playback controller; none otherwise.
 extern VideoMediaPtr CurrentVideo;
+// The media layer's own state as before start-up: the current video closed. Start-up
+// registers it with AtEnd; tests call it for a fresh player.
+void ResetMediaLayer();
 
 // Sets up an empty graph; on failure shows the fatal box and ends the program.
 VideoMediaPtr CreateVideoGraph();

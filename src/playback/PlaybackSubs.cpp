@@ -508,3 +508,10 @@ void ApplyMute() {
     SetToggleClip(numbers::kMuteToggle, gadgets::AnimationTable[numbers::kMuteToggle].PlayingClip,
                   gadgets::LevelGetValue(numbers::kVolumeBar) <= 0 ? 1 : 0);
 }
+
+void ResetControllerState() {
+    Level = 0;
+    MeterLeft = 0;
+    MeterRight = 0;
+    TimeText.clear();
+}

@@ -21,6 +21,8 @@ extern int MeterLeft;
 extern int MeterRight;
 // The last elapsed-time text of a video ("H:MM:SS").
 extern std::string TimeText;
+// As before start-up: no level read, meters at 0, no time text.
+void ResetControllerState();
 
 // --- Operations ----------------------------------------------------------------------------
 // Stops what plays and starts the playlist's current entry (the cursor, not CurrentIndex).

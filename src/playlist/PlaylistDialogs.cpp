@@ -25,10 +25,7 @@ constexpr char kNoTrackLoaded[] = "No track loaded";
 constexpr char kLoadingPlaylist[] = "Loading playlist...";
 
 // The file a running save writes, for telling its outcome.
-std::string& SaveTarget() {
-    static std::string target;
-    return target;
-}
+std::string saveTarget;
 
 std::string FileNamePart(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -49,7 +46,7 @@ std::string ReplaceQuestion(const std::string& file) {
 }
 
 void SaveTo(const std::string& file) {
-    SaveTarget() = file;
+    saveTarget = file;
     StartPlaylistSave(file);
 }
 
@@ -110,7 +107,7 @@ void StartPlaylistSaveThread() {
 void ReportFinishedPlaylistSave() {
     const std::optional<PlsSaveResult> finished = TakeFinishedPlaylistSave();
     if (!finished) return;
-    const std::string text = SaveOutcomeText(SaveTarget(), *finished);
+    const std::string text = SaveOutcomeText(saveTarget, *finished);
     if (!text.empty()) ShowAppError(text);
 }
 
@@ -135,3 +132,5 @@ void OpenPlaylistDialog() {
     Runtime.CurrentIndex = 0;
     PlayCurrentEntry();
 }
+
+void ResetPlaylistDialogs() { saveTarget.clear(); }

@@ -18,6 +18,8 @@ void OpenPlaylistDialog();
 // Tells the user what went wrong with a save that has finished since the last call; nothing
 // when none has or it went well. The loop calls it every pass.
 void ReportFinishedPlaylistSave();
+// As before start-up: no save target remembered.
+void ResetPlaylistDialogs();
 
 // What the user is told about a finished save of `file`; "" when there is nothing to tell.
 std::string SaveOutcomeText(const std::string& file, const PlsSaveResult& result);

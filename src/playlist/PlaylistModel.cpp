@@ -19,11 +19,12 @@ namespace {
 // rebuild, and a thousand added files a second need no thousand repaints.
 constexpr std::chrono::milliseconds kRowsDispatchInterval{40};
 
+std::chrono::steady_clock::time_point lastDispatch{};
+
 void DispatchWindowEventsPaced() {
-    static std::chrono::steady_clock::time_point last{};
     const auto now = std::chrono::steady_clock::now();
-    if (now - last < kRowsDispatchInterval) return;
-    last = now;
+    if (now - lastDispatch < kRowsDispatchInterval) return;
+    lastDispatch = now;
     ui::DispatchPendingAndDiscard();
 }
 
@@ -40,10 +41,6 @@ int IsInPlaylist(const std::string& path) {
         if (std::as_const(Playlist).Current()->Path == path) return 1;
     }
     return 0;
-}
-
-std::string PlaylistRowName(const PlaylistEntry& entry) {
-    return entry.Title.empty() ? FileNamePart(entry.Path) : entry.Title;
 }
 
 namespace {
@@ -98,4 +95,10 @@ void RefreshPlaylistView() {
     const int first = std::min({Playlist.FirstChangedIndex(), PlaylistRows().SyncedRowCount(),
                                 unplayableShownFrom, Playlist.Count()});
     FillRowsFrom(first, true);
+}
+
+void ResetPlaylistModel() {
+    CreatePlaylist();
+    unplayableShownFrom = INT_MAX;
+    lastDispatch = {};
 }

@@ -33,6 +33,8 @@ inline constexpr std::string_view kUnplayableLength = "***";
 
 // Start-up: the empty playlist and empty rows.
 void CreatePlaylist();
+// As before start-up: no entries, no rows, nothing remembered of the last fill or repaint.
+void ResetPlaylistModel();
 
 // 1 when an entry's Path equals `path` byte for byte. Walks from the start: the cursor ends on
 // the entry found, or on the last entry.
@@ -54,5 +56,3 @@ void RefreshPlaylistView();
 // at most 25 times a second. Leaves the cursor on the last entry.
 void FillPlaylistRows();
 
-// The name a row shows for an entry: Title, or the file-name part of Path when Title is empty.
-std::string PlaylistRowName(const PlaylistEntry& entry);

@@ -36,3 +36,8 @@ int SelectedPlaylistRow() {
     const QModelIndexList rows = registered->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
+
+void ResetPlaylistSelection() {
+    registered = nullptr;
+    rememberedRow = -1;
+}

@@ -13,3 +13,5 @@ void RegisterPlaylistSelection(QItemSelectionModel* selection);
 void SelectPlaylistRow(int row);
 // The selected row, -1 when none.
 int SelectedPlaylistRow();
+// As before start-up: no view registered and no row remembered.
+void ResetPlaylistSelection();

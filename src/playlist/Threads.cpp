@@ -89,3 +89,8 @@ std::optional<PlsSaveResult> TakeFinishedPlaylistSave() {
     state.anyFinished.store(false, std::memory_order_relaxed);
     return std::exchange(state.finished, std::nullopt);
 }
+
+void ResetSaveThread() {
+    AbandonPlaylistSave();
+    TakeFinishedPlaylistSave();
+}

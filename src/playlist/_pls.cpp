@@ -378,3 +378,8 @@ void ShowPlaylistPopupMenu(QPoint screenPosition) {
 }
 
 bool PlaylistPopupMenuHookSet() { return static_cast<bool>(popupMenuHook); }
+
+void ResetPlaylistWindow() {
+    rowsList = nullptr;
+    popupMenuHook = {};
+}

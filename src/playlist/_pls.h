@@ -90,3 +90,5 @@ using PlaylistPopupMenuHook = std::function<void(QPoint screenPosition)>;
 void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook);
 void ShowPlaylistPopupMenu(QPoint screenPosition);
 bool PlaylistPopupMenuHookSet();
+// As before start-up: no list view known and no popup menu hook.
+void ResetPlaylistWindow();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GadgetNumbers.h"
+#include "core/PlayerReset.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeVars.h"
 #include "platform/ui/Events.h"
@@ -28,11 +29,7 @@ protected:
         SetTrayHandler([] { Record("tray"); });
         SetMenuHandler([] { Record("menu"); });
     }
-    void TearDown() override {
-        for (int w : RoutedWindows()) SetWindowHandler(w, nullptr);
-        SetTrayHandler(nullptr);
-        SetMenuHandler(nullptr);
-    }
+    void TearDown() override { ResetPlayerLayer(); }
 };
 
 ui::EventRecord Make(int code, int window) {

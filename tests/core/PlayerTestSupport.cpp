@@ -6,10 +6,13 @@
 #include <cstdlib>
 
 #include "core/InitDirectives.h"
+#include "core/PlayerReset.h"
 #include "core/RuntimeLoop.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
+#include "playback/DshowMedia.h"
+#include "playlist/PlaylistReset.h"
 
 namespace {
 
@@ -30,6 +33,9 @@ PlayerFixture::PlayerFixture(const std::vector<std::string>& files, int answer) 
     if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(config));
     }
+    ResetPlayerLayer();
+    ResetPlaylistLayer();
+    ResetMediaLayer();
     ResetRuntime();
     auto& arguments = Arguments();
     arguments = {"vesk-under-test"};

@@ -6,6 +6,7 @@
 
 #include "core/PrivateFolder.h"
 #include "core/RuntimeVars.h"
+#include "core/saveset.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -194,6 +195,24 @@ TEST(ResetRuntime, LeavesTheLayerAsBeforeStartUp) {
     EXPECT_EQ(Event, 0);
     EXPECT_EQ(EventWindow, 0);
     EXPECT_EQ(CursorPos, QPoint());
+}
+
+TEST(ResetRuntime, ClosesTheSettingsKeyAndForgetsTheFreshFolder) {
+    TempHome home;
+    home.SetVariable("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string fallback = SharedFallback(home);
+    MakeRuntimeFolder(fallback, fallback, Unfit::PlainFile);
+    FillRuntimeRecord("/usr/bin/vesk");
+    OpenSettings(Runtime.SettingsKey);
+    const std::string fresh = UserTempFolder();
+    ASSERT_TRUE(IsPrivateFolder(fresh));
+
+    ResetRuntime();
+    WriteSetting("Volume", "42");
+    EXPECT_EQ(ReadSetting("Volume", "none"), "none");
+    const std::string next = UserTempFolder();
+    EXPECT_NE(next, fresh);
+    EXPECT_TRUE(IsPrivateFolder(next)) << next;
 }
 
 }  // namespace

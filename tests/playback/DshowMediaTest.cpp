@@ -203,6 +203,17 @@ TEST_F(DshowMediaTest, PauseAndStopHoldThePositionAndCloseStopsARunningVideo) {
     EXPECT_TRUE(display.findChildren<QWidget*>().isEmpty());
 }
 
+TEST_F(DshowMediaTest, TheLayerResetClosesARunningVideoAndItsPicture) {
+    DisplayControl display(200, 150);
+    CurrentVideo = OpenVideo(Fixture("mpeg4-mp3-16x9.avi"), &display, 0, 0);
+    ASSERT_TRUE(CurrentVideo);
+    RunVideo(CurrentVideo.get());
+    ASSERT_FALSE(display.findChildren<QWidget*>().isEmpty());
+    ResetMediaLayer();
+    EXPECT_EQ(CurrentVideo, nullptr);
+    EXPECT_TRUE(display.findChildren<QWidget*>().isEmpty());
+}
+
 TEST_F(DshowMediaTest, VolumeKeepsToItsRangeInDecibels) {
     CurrentVideo = OpenVideo(Fixture("mjpeg-pcm-4x3.avi"), nullptr, 0, 0);
     ASSERT_TRUE(CurrentVideo);
@@ -274,7 +285,8 @@ TEST(VideoFatalErrorDeathTest, NoPlaybinMeansNoGraphBuilder) {
 
 namespace {
 
-TEST(VideoAtEndDeathTest, EndClosesThePlayingVideoBeforeQtGoes) {
+// Registered as start-up registers it: after the platform's release, so it runs first.
+TEST(VideoAtEndDeathTest, TheLayerResetAtEndClosesThePlayingVideoBeforeQtGoes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -282,6 +294,7 @@ TEST(VideoAtEndDeathTest, EndClosesThePlayingVideoBeforeQtGoes) {
                 std::fprintf(stderr, "open when Qt goes=%d\n", IsVideoOpen(CurrentVideo.get()));
                 videotest::ReleaseApplication();
             });
+            AtEnd(ResetMediaLayer);
             DisplayControl display(200, 150);
             CurrentVideo = OpenVideo(Fixture("mjpeg-pcm-4x3.avi"), &display, 0, 0);
             RunVideo(CurrentVideo.get());

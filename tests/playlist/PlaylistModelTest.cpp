@@ -217,6 +217,11 @@ TEST_F(PlaylistModelTest, EmptyThenFillGivesTheSameRows) {
               "12 12.ogg [0:00:02]");
 }
 
+// The name a row shows: the title, or the path's last part when the title is empty.
+std::string RowName(const PlaylistEntry& entry) {
+    return entry.Title.empty() ? entry.Path.substr(entry.Path.rfind('/') + 1) : entry.Title;
+}
+
 // The rows a refresh must end with: one per entry not marked unplayable, as if filled anew.
 std::vector<std::string> ExpectedRows() {
     std::vector<const PlaylistEntry*> kept;
@@ -226,7 +231,7 @@ std::vector<std::string> ExpectedRows() {
     std::vector<std::string> rows;
     for (size_t i = 0; i < kept.size(); ++i) {
         rows.push_back(PlaylistRowText(static_cast<int>(i + 1), static_cast<int>(kept.size()),
-                                       PlaylistRowName(*kept[i]), kept[i]->Length));
+                                       RowName(*kept[i]), kept[i]->Length));
     }
     return rows;
 }

@@ -9,6 +9,7 @@
 
 #include "core/RuntimeVars.h"
 #include "playlist/PlaylistModel.h"
+#include "playlist/PlaylistReset.h"
 #include "playlist/PlsFile.h"
 #include "playlist/Threads.h"
 #include "support/TempHome.h"
@@ -45,14 +46,10 @@ class SaveThreadTest : public testing::Test {
 protected:
     TempHome home;
     void SetUp() override {
+        ResetPlaylistLayer();
         Runtime.AppFolder = "/opt/vesk/";
-        while (TakeFinishedPlaylistSave()) {
-        }
     }
-    void TearDown() override {
-        AbandonPlaylistSave();
-        Playlist.Clear();
-    }
+    void TearDown() override { ResetPlaylistLayer(); }
 };
 
 TEST_F(SaveThreadTest, SnapshotCopiesEntriesWithoutMovingCursor) {

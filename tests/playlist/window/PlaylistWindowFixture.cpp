@@ -10,6 +10,7 @@
 
 #include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
+#include "core/PlayerReset.h"
 #include "core/_main.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
@@ -22,9 +23,11 @@
 #include "platform/ui/FileRequesters.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
+#include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
+#include "playlist/PlaylistReset.h"
 #include "playlist/PlaylistRows.h"
 #include "playlist/_pls.h"
 #include "playlist/_plsWndProc.h"
@@ -61,13 +64,14 @@ void PlaylistWindowTest::SetUp() {
 
 void PlaylistWindowTest::TearDown() {
     ui::SetFileRequesterSeam({});
-    SetPlaylistPopupMenuHook({});
     ui::SetMessageBoxSeam({});
     StopPlayback();
     BASS_Free();
-    CreatePlaylist();
-    ReleaseMainWindow();
+    ResetPlayerLayer();
     gadgets::Reset();
+    ResetPlaylistLayer();
+    ResetMediaLayer();
+    ResetRuntime();
     ui::ClearEventQueue();
 }
 

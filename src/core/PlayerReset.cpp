@@ -1,0 +1,20 @@
+// ResetPlayerLayer: the layer's state, cleared file by file.
+#include "core/PlayerReset.h"
+
+#include "core/Bye.h"
+#include "core/RuntimeLoop.h"
+#include "core/SystemChecks.h"
+#include "core/_main.h"
+#include "playback/PlaybackSubs.h"
+#include "playlist/PlaylistDialogs.h"
+#include "playlist/_pls.h"
+
+void ResetPlayerLayer() {
+    ClearHandlers();
+    ReleaseMainWindow();
+    ResetPlaylistWindow();
+    ResetPlaylistDialogs();
+    ResetControllerState();
+    ResetShutDown();
+    ReleaseSingleInstanceLock();
+}
