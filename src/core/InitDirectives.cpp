@@ -8,6 +8,7 @@
 #include "Hello.h"
 #include "ProgramParameter.h"
 #include "RuntimeLoop.h"
+#include "RuntimeReset.h"
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
 #include "_main.h"

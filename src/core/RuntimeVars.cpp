@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "PrivateFolder.h"
-#include "saveset.h"
 #include "platform/ui/MessageBox.h"
 
 RuntimeRecord Runtime;
@@ -109,15 +108,4 @@ void ReleaseAll() {
 void End() {
     ReleaseAll();
     std::exit(0);
-}
-
-void ResetRuntime() {
-    Runtime = RuntimeRecord{};
-    Volume = kVolumeAtStart;
-    Balance = 0;
-    Event = 0;
-    EventWindow = 0;
-    CursorPos = QPoint();
-    CloseSettings();
-    ForgetFreshPrivateFolder();
 }

@@ -77,7 +77,3 @@ std::string TempFileToLoad(const std::string& fileName);
 void AtEnd(std::function<void()> release);
 // Runs and clears the registered releases without exiting (End's first half; tests use it).
 void ReleaseAll();
-// The runtime layer's own state as before start-up: the record, volume, balance, the current
-// pass's event and pointer, the opened settings key and the fresh private folder. Start-up
-// registers it with AtEnd; tests call it for a fresh player.
-void ResetRuntime();

@@ -145,8 +145,6 @@ int MouseOverWindow(const QWidget* window) {
 
 int MouseOverGadget(int gadget) { return MouseOverWindow(GadgetWidget(gadget)); }
 
-bool GadgetExists(int gadget) { return GadgetWidget(gadget) != nullptr; }
-
 QWidget* GadgetWidget(int gadget) {
     const GadgetHome* home = HomeOf(gadget);
     return home ? home->Control.data() : nullptr;

@@ -73,9 +73,8 @@ QPoint LibraryCursorPosition();
 int MouseOverGadget(int gadget);
 int MouseOverWindow(const QWidget* window);
 
-// Whether a control stands for that number (its home, GadgetHome.h).
-bool GadgetExists(int gadget);
-QWidget* GadgetWidget(int gadget);  // nullptr when none
+// The control that stands for that number (its home, GadgetHome.h); nullptr when none.
+QWidget* GadgetWidget(int gadget);
 // Hides or shows a gadget's control; nothing for a number without one.
 void HideGadget(int gadget, bool hidden);
 bool GadgetShown(int gadget);

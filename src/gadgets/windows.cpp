@@ -41,7 +41,6 @@ struct BackgroundEntry {
     QPointer<QWidget> window;
     bool hooked = false;  // the painter watches the window
     QImage bitmap;
-    bool owned = false;
     int width = 0, height = 0;
 };
 
@@ -270,7 +269,6 @@ int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {
         entry = &Entries().back();
     }
     entry->bitmap = QImage();
-    entry->owned = false;
     entry->width = bitmap.width();
     entry->height = bitmap.height();
     entry->window = window;
@@ -287,9 +285,7 @@ int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {
 int SetWindowBackgroundColour(QWidget* window, int colourRef) {
     QImage bitmap(kColourBitmapPx, kColourBitmapPx, QImage::Format_RGB32);
     bitmap.fill(ColourFromRef(colourRef));
-    const int result = SetWindowBackground(window, bitmap, true);
-    if (result) Entries()[static_cast<size_t>(result - 1)].owned = true;
-    return result;
+    return SetWindowBackground(window, bitmap, true);
 }
 
 int BackgroundEntryCount() { return static_cast<int>(Entries().size()); }

@@ -4,6 +4,7 @@
 #include "core/GadgetNumbers.h"
 #include "core/PlayerReset.h"
 #include "core/RuntimeLoop.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "platform/ui/Events.h"
 

@@ -7,6 +7,7 @@
 
 #include "core/InitDirectives.h"
 #include "core/PlayerReset.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeLoop.h"
 #include "gadgets/SkinGadgets.h"
 #include "platform/ui/Events.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/PrivateFolder.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/saveset.h"
 #include "support/TempHome.h"

@@ -6,6 +6,7 @@
 #include "core/Bye.h"
 #include "core/InitDirectives.h"
 #include "core/RuntimeLoop.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/saveset.h"
 #include "platform/registry/Registry.h"

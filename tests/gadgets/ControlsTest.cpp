@@ -240,7 +240,7 @@ TEST_F(ControlsTest, AGadgetsHomeFindsTheRecordOfItsControlAndForgetsAGoneContro
 
     gone.reset();
     EXPECT_EQ(GadgetWidget(numbers::kLeftMeter), nullptr);
-    EXPECT_FALSE(GadgetExists(numbers::kLeftMeter));
+    EXPECT_EQ(RecordOfControl<MeterRecord>(&kept), &rightStored) << "the other gadget is untouched";
 
     // A later control under the same number takes it over; the old one finds no record.
     QWidget later;

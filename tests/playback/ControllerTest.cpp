@@ -21,6 +21,7 @@
 #include "core/Hello.h"
 #include "core/GadgetNumbers.h"
 #include "core/InitDirectives.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/_main.h"
 #include "gadgets/AnimationControl.h"

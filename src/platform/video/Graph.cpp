@@ -30,6 +30,8 @@ constexpr std::chrono::milliseconds kStallTimeout{1000};
 constexpr std::chrono::milliseconds kPaintInterval{20};
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kSettleTimeoutMs = 200;
+// A seek this far or further from the end cannot reach the end before the seek call returns.
+constexpr int64_t kEndRaceMarginMs = 500;
 constexpr const char* kFrameCaps = "video/x-raw,format=BGRx";
 
 struct ElementUnref {
@@ -259,6 +261,10 @@ void Graph::Seek(int64_t ms) {
     gst_element_seek_simple(parts_->playbin.get(), GST_FORMAT_TIME,
                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             ms * kNsPerMs);
+    // The flush has passed the sinks by now, so an end the old segment posted meanwhile is
+    // stale: left standing, it would pin the position to the end. A target near the end may
+    // have ended for real already, so there the end stays.
+    if (ms < DurationMs() - kEndRaceMarginMs) parts_->bus.ClearEnd();
 }
 
 int64_t Graph::DurationMs() {

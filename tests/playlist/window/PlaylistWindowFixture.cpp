@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/GadgetNumbers.h"
+#include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/PlayerReset.h"
 #include "core/_main.h"
