@@ -5,5 +5,5 @@
 // folder requester's answer go back to how they are before start-up. Start-up registers it
 // with AtEnd; tests call it for a fresh player. Calls nothing above this layer.
 //
-// Threads: GUI thread only; a running save is abandoned and waited for.
+// Threads: GUI thread only; a running save is written to its end first.
 void ResetPlaylistLayer();

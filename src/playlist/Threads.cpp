@@ -91,6 +91,8 @@ std::optional<PlsSaveResult> TakeFinishedPlaylistSave() {
 }
 
 void ResetSaveThread() {
-    AbandonPlaylistSave();
+    // Finished, not abandoned: the program's end comes through here, and a save the user
+    // asked for must not be lost to it.
+    WaitForPlaylistSave();
     TakeFinishedPlaylistSave();
 }

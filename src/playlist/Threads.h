@@ -29,5 +29,6 @@ void AbandonPlaylistSave();
 // The outcome of the last save that ran to its end, once; nullopt while none is new.
 std::optional<PlsSaveResult> TakeFinishedPlaylistSave();
 
-// As before start-up: the running save abandoned and an outcome not yet taken dropped.
+// As before start-up: a running save waited for to its end, and an outcome not yet taken
+// dropped.
 void ResetSaveThread();

@@ -44,16 +44,24 @@ TEST(PlaylistLayerReset, LeavesNoEntryRowSelectionTypeOrSaveOutcome) {
     EXPECT_FALSE(TakeFinishedPlaylistSave().has_value());
 }
 
-// A save still running is stopped: nothing is told of it afterwards.
-TEST(PlaylistLayerReset, AbandonsARunningSave) {
+// A save still running is written to its end, so that leaving the player right after a save
+// loses nothing; only the outcome, which nobody is left to read, is dropped.
+TEST(PlaylistLayerReset, FinishesARunningSaveAndDropsItsOutcome) {
     testsupport::TempHome home;
     constexpr int kManyEntries = 20000;
     for (int i = 0; i < kManyEntries; ++i) AppendEntry("/m/" + std::to_string(i) + ".mp3", "Song");
-    StartPlaylistSave(home.Path("big.pls"));
+    const std::string file = home.Path("big.pls");
+    StartPlaylistSave(file);
     ResetPlaylistLayer();
-    WaitForPlaylistSave();
     EXPECT_FALSE(TakeFinishedPlaylistSave().has_value());
     EXPECT_EQ(Playlist.Count(), 0);
+    const std::string written = testsupport::ReadFile(file);
+    const std::string count = std::to_string(kManyEntries);
+    EXPECT_NE(written.find("numberofentries = " + count), std::string::npos)
+        << "the file begins: " << written.substr(0, 120);
+    EXPECT_NE(written.find("file" + count + " = /m/" + std::to_string(kManyEntries - 1) + ".mp3"),
+              std::string::npos)
+        << "the last entry";
 }
 
 }  // namespace
