@@ -229,4 +229,11 @@ int VSliderGetValue(int gadget) {
     return s ? PixelsToValue(s->Position, s->Height, s->Minimum, s->Maximum) : 0;
 }
 
+int VSliderDragEndValue(int gadget) {
+    SliderRecord* s = SliderList.Find(gadget);
+    if (!s) return 0;
+    const int end = std::max(0, s->Height - s->ThumbHeight - 1);
+    return PixelsToValue(end, s->Height, s->Minimum, s->Maximum);
+}
+
 }  // namespace gadgets

@@ -56,6 +56,10 @@ QWidget* VSliderCreate(QWidget* parent, int gadget, int x, int y, int width, int
                        int flags);
 int VSliderSetValue(int gadget, int value);
 int VSliderGetValue(int gadget);
+// The most the pointer can give a vertical slider: its value with the thumb at the end of the
+// drag travel, height - thumb height - 1 (the pointer is kept inside the control's exclusive
+// bottom edge). Setting a value can put the thumb one pixel further.
+int VSliderDragEndValue(int gadget);
 int SliderPaint(int gadget, int position, int mode);
 
 // --- Level bar and meters ----------------------------------------------------------------------

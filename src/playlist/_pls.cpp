@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdint>
 
 #include "core/GadgetNumbers.h"
 #include "core/RuntimeVars.h"
@@ -54,6 +57,19 @@ class RowsListView : public QListView {
 public:
     using QListView::QListView;
 
+    // The list is larger than the container that clips it; its viewport is kept to the part a
+    // user sees, so that scrolling to the end brings the last row inside the container.
+    void KeepViewportInsideContainer() {
+        if (!parentWidget()) return;
+        setViewportMargins(RowsViewportInsets(geometry(), parentWidget()->size(), frameWidth()));
+    }
+
+    // The highest row that can be the first visible one: the rows from it on fill the viewport.
+    int LastTopRow() {
+        executeDelayedItemsLayout();
+        return verticalScrollBar()->maximum();
+    }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
     void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
@@ -69,7 +85,7 @@ private:
     }
 };
 
-QPointer<QListView> rowsList;
+QPointer<RowsListView> rowsList;
 PlaylistPopupMenuHook popupMenuHook;
 
 QWidget* PlaylistWindow() { return ui::WindowByNumber(numbers::kPlaylistWindow); }
@@ -89,9 +105,12 @@ void Colour(QWidget* widget, int textColour, int backgroundColour) {
 
 // List 38 inside the container, showing the player's rows with the selection that the rest
 // of the player reads and sets.
-QListView* CreateRowsList(QWidget* container, const gadgets::ListColourRecord& row) {
+RowsListView* CreateRowsList(QWidget* container, const gadgets::ListColourRecord& row) {
     auto* list = new RowsListView(container);  // the container owns it
     list->setGeometry(row.X, row.Y, row.Width, row.Height);
+    list->KeepViewportInsideContainer();
+    // The scroll bar's value is then the first visible row.
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setUniformItemSizes(true);
@@ -215,7 +234,18 @@ PlaylistLayout PlaylistLayoutFor(int width, int height, int frameY) {
     return layout;
 }
 
-int ScrolledTopRow(int sliderValue, int rowCount) { return sliderValue * rowCount / 100; }
+QMargins RowsViewportInsets(QRect list, QSize container, int frameWidth) {
+    const auto beyond = [frameWidth](int overhang) { return std::max(0, overhang - frameWidth); };
+    return QMargins(beyond(-list.x()), beyond(-list.y()),
+                    beyond(list.x() + list.width() - container.width()),
+                    beyond(list.y() + list.height() - container.height()));
+}
+
+int ScrolledTopRow(int sliderValue, int endValue, int lastTopRow) {
+    if (lastTopRow <= 0 || sliderValue <= 0) return 0;
+    if (sliderValue >= endValue) return lastTopRow;
+    return static_cast<int>(static_cast<int64_t>(sliderValue) * lastTopRow / endValue);
+}
 
 std::vector<std::string> DialogFiltersOf(const std::string& openFilter) {
     const std::vector<std::string> parts = SplitBars(openFilter);
@@ -273,7 +303,10 @@ void LayoutPlaylistWindow() {
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
 
     container->resize(layout.frameWidth, layout.frameHeight);
-    if (rowsList) rowsList->resize(layout.listWidth, layout.listHeight);
+    if (rowsList) {
+        rowsList->resize(layout.listWidth, layout.listHeight);
+        rowsList->KeepViewportInsideContainer();
+    }
     if (QWidget* hide = gadgets::GadgetWidget(numbers::kPlaylistHideButton))
         hide->move(layout.hideButtonX, hide->y());
     if (QWidget* search = gadgets::GadgetWidget(numbers::kPlaylistSearchButton)) {
@@ -282,10 +315,10 @@ void LayoutPlaylistWindow() {
 }
 
 void ScrollPlaylistToSlider() {
-    if (!rowsList) return;
-    const int rows = PlaylistRows().RowCount();
-    const int top = ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider), rows);
-    if (top < 0 || top >= rows) return;
+    if (!rowsList || PlaylistRows().RowCount() == 0) return;
+    const int top = ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider),
+                                   gadgets::VSliderDragEndValue(numbers::kPlaylistScrollSlider),
+                                   rowsList->LastTopRow());
     rowsList->scrollTo(PlaylistRows().index(top), QAbstractItemView::PositionAtTop);
 }
 

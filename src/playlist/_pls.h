@@ -11,7 +11,10 @@
 // Threads: GUI thread only. Errors: none reported; operations on a window that was not built
 // change only the playlist and the runtime record.
 #pragma once
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +44,7 @@ void ShowPlaylistWindow();
 void HidePlaylistWindow();
 // Places the slider, container, list and buttons for the window's current size.
 void LayoutPlaylistWindow();
-// Scrolls list 38 so that the row the slider 40 names is the first visible one.
+// Scrolls list 38 so that the row the slider 40 names is the first visible one (ScrolledTopRow).
 void ScrollPlaylistToSlider();
 
 // The visible flag of window record 2 (1 while shown).
@@ -61,8 +64,15 @@ struct PlaylistLayout {
 };
 // Places for a window of width x height whose container lies at frameY.
 PlaylistLayout PlaylistLayoutFor(int width, int height, int frameY);
-// The row the scroll slider puts at the top: value x rows / 100, integer division.
-int ScrolledTopRow(int sliderValue, int rowCount);
+// How far list 38's viewport is inset within its frame so that it ends where container 39 does:
+// what of the list (`list`, in the container's coordinates) lies outside the container, less
+// the list's frame, which lies outside already.
+QMargins RowsViewportInsets(QRect list, QSize container, int frameWidth);
+// The row the scroll slider puts at the top. The slider's travel spans the list's scroll range:
+// 0 shows the first row at the top, `endValue` (the thumb dragged to the bottom) or more shows
+// `lastTopRow`, the highest first row, so that the last row is seen; in between in proportion,
+// rounded down.
+int ScrolledTopRow(int sliderValue, int endValue, int lastTopRow);
 
 // --- Operations ----------------------------------------------------------------------------------
 // Command 1 and the main window's "Open": adds the files chosen in the open-file dialog and

@@ -366,6 +366,30 @@ TEST_F(ControlsTest, VerticalSliderClampsAndIsCreatedOnce) {
     EXPECT_EQ(Pixel(scroll, 3, 60), qRgb(36, 104, 130));
 }
 
+// Dragged as far down as the pointer goes, the slider reads what VSliderDragEndValue says, for
+// each height; setting the maximum reads back at least as much.
+TEST_F(ControlsTest, VerticalSliderDraggedToItsEndReadsItsDragEndValue) {
+    struct Case {
+        int height, endValue;
+    };
+    // Thumb 12 pixels: the end of the drag lies at height - 13 (65 of 78, 107 of 120).
+    const Case cases[] = {{78, 83}, {120, 89}};
+    for (const Case& c : cases) {
+        QWidget* scroll =
+            VSliderCreate(main_.get(), numbers::kPlaylistScrollSlider, 128, 16, 7, c.height,
+                          Rgb(36, 104, 130), Rgb(49, 130, 159), 0, 100, 108, 4);
+        VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
+        EXPECT_EQ(VSliderDragEndValue(numbers::kPlaylistScrollSlider), c.endValue) << c.height;
+        QTest::mousePress(scroll, Qt::LeftButton, {}, {3, 6});
+        QTest::mouseMove(scroll, {3, c.height + 40});
+        QTest::mouseRelease(scroll, Qt::LeftButton, {}, {3, c.height + 40});
+        EXPECT_EQ(VSliderGetValue(numbers::kPlaylistScrollSlider), c.endValue) << c.height;
+        VSliderSetValue(numbers::kPlaylistScrollSlider, 100);
+        EXPECT_GE(VSliderGetValue(numbers::kPlaylistScrollSlider), c.endValue) << c.height;
+    }
+    EXPECT_EQ(VSliderDragEndValue(kNoGadgetNumber), 0);
+}
+
 TEST_F(ControlsTest, LevelBarClicksAndValues) {
     QWidget* volume = LevelCreate(main_.get(), numbers::kVolumeBar, 13, 28, 0, 100, 81, 82, 8, 0);
     EXPECT_EQ(volume->geometry(), QRect(13, 28, 20, 29));

@@ -37,16 +37,40 @@ TEST(PlaylistGeometry, LayoutFollowsTheWindowSize) {
     }
 }
 
-TEST(PlaylistGeometry, ScrollSliderNamesTheTopRow) {
+TEST(PlaylistGeometry, ScrollSliderTravelSpansTheScrollRange) {
     struct Case {
-        int value, rows, top;
+        int value, endValue, lastTop, top;
     };
     const Case cases[] = {
-        {50, 200, 100}, {0, 200, 0}, {100, 200, 200}, {85, 200, 170},
-        {33, 10, 3},    {99, 7, 6},  {50, 0, 0},      {1, 99, 0},
+        {0, 83, 93, 0},     {83, 83, 93, 93},   {85, 83, 93, 93},  {100, 83, 93, 93},
+        {82, 83, 93, 91},   {41, 83, 93, 45},   {1, 83, 93, 1},    {50, 83, 193, 116},
+        {1, 83, 1000, 12},  {40, 89, 0, 0},     {0, 0, 10, 0},     {100, 83, 100000, 100000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScrolledTopRow(c.value, c.rows), c.top) << c.value << " of " << c.rows;
+        EXPECT_EQ(ScrolledTopRow(c.value, c.endValue, c.lastTop), c.top)
+            << c.value << " of " << c.endValue << ", last top row " << c.lastTop;
+    }
+}
+
+TEST(PlaylistGeometry, ListViewportEndsWhereTheContainerDoes) {
+    struct Case {
+        QRect list;
+        QSize container;
+        int frame;
+        QMargins insets;
+    };
+    const Case cases[] = {
+        // As built: 2 pixels of overhang at the bottom, 39 at the right, all frame but 37.
+        {{-2, -2, 160, 83}, {119, 79}, 2, {0, 0, 37, 0}},
+        // Laid out: 4 pixels wider and 40 higher than the container.
+        {{-2, -2, 123, 119}, {119, 79}, 2, {0, 0, 0, 36}},
+        {{-2, -2, 283, 419}, {279, 379}, 2, {0, 0, 0, 36}},
+        {{-2, -2, 123, 119}, {119, 79}, 0, {2, 2, 2, 38}},
+        {{0, 0, 50, 50}, {119, 79}, 1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowsViewportInsets(c.list, c.container, c.frame), c.insets)
+            << c.list.width() << "x" << c.list.height() << " frame " << c.frame;
     }
 }
 

@@ -47,7 +47,61 @@ void FillRows(int count) {
     rows.EndFill();
 }
 
-using PlaylistWindow = PlaylistWindowTest;
+class PlaylistWindow : public PlaylistWindowTest {
+protected:
+    int DragEndValue() const {
+        return gadgets::VSliderDragEndValue(numbers::kPlaylistScrollSlider);
+    }
+
+    // The highest first row for `rows` rows: the rest must fit in the list's viewport.
+    int LastTopRow(int rows) const {
+        const int fit = list->viewport()->height() / list->sizeHintForRow(0);
+        return std::max(0, rows - fit);
+    }
+
+    // Where a row is drawn, in the coordinates of the container that clips the list.
+    QRect RowInContainer(int row) const {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QWidget* container = Gadget(numbers::kPlaylistFrame);
+        return QRect(list->viewport()->mapTo(container, rect.topLeft()), rect.size());
+    }
+
+    bool RowInside(int row) const {
+        return Gadget(numbers::kPlaylistFrame)->rect().contains(RowInContainer(row));
+    }
+
+    // The first and last rows a user sees whole (-1: none).
+    int FirstRowInside() const {
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (RowInside(row)) return row;
+        }
+        return -1;
+    }
+    int LastRowInside() const {
+        for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
+            if (RowInside(row)) return row;
+        }
+        return -1;
+    }
+
+    // The row's text is on screen: the container as drawn shows text-coloured pixels (lighter
+    // than the list's background) within the row's place.
+    bool RowDrawnInside(int row) const {
+        QApplication::processEvents();
+        const QImage shown = Gadget(numbers::kPlaylistFrame)->grab().toImage();
+        const QRect place = RowInContainer(row).intersected(shown.rect());
+        int light = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (qGray(shown.pixel(x, y)) > kTextGrayAbove) ++light;
+            }
+        }
+        return light > 0;
+    }
+
+    // Between the list's background (grey 58) and its text (grey 183).
+    static constexpr int kTextGrayAbove = 150;
+};
 
 TEST_F(PlaylistWindow, BuiltHiddenFromItsLayoutRows) {
     EXPECT_FALSE(window->isVisible());
@@ -249,19 +303,17 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
     QWidget* slider = Gadget(numbers::kPlaylistScrollSlider);
     ASSERT_EQ(slider->height(), 78);
     int y = 5;
-    // 50 and 0 read back as set: rows 100 and 0 come to the top.
     for (int value : {50, 0, 25, 70}) {
         gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
         // Any event of the slider applies its value: here the pointer passing over it.
         QTest::mouseMove(slider, QPoint(3, ++y));
         HandleQueued(slider->mapToGlobal(QPoint(3, y)));
         const int readBack = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
-        if (value == 50) {
-            EXPECT_EQ(PlaylistTopRow(), 100);
-        } else if (value == 0) {
+        if (value == 0) {
             EXPECT_EQ(PlaylistTopRow(), 0);
         }
-        EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(readBack, 200)) << "value " << value;
+        EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(readBack, DragEndValue(), LastTopRow(200)))
+            << "value " << value;
     }
     // Events of other controls leave the list where it is.
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 10);
@@ -275,7 +327,7 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
     const int before = PlaylistTopRow();
     HandleQueuedAt({120, 8});
     EXPECT_EQ(PlaylistTopRow(), before);
-    EXPECT_NE(before, ScrolledTopRow(10, 200));
+    EXPECT_NE(before, ScrolledTopRow(10, DragEndValue(), LastTopRow(200)));
 
     // Laid out for its size, the slider is one pixel taller: the top row follows the value
     // it reads back.
@@ -287,7 +339,8 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
         QTest::mouseMove(slider, QPoint(3, ++y));
         HandleQueued(slider->mapToGlobal(QPoint(3, y)));
         EXPECT_EQ(PlaylistTopRow(),
-                  ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider), 200))
+                  ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider),
+                                 DragEndValue(), LastTopRow(200)))
             << "value " << value;
     }
 }
@@ -307,7 +360,54 @@ TEST_F(PlaylistWindow, DraggingTheSliderScrollsTheList) {
     HandleQueued(drag);
     const int value = gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider);
     EXPECT_GT(value, 0);
-    EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(value, 200));
+    EXPECT_EQ(PlaylistTopRow(), ScrolledTopRow(value, DragEndValue(), LastTopRow(200)));
+}
+
+// A long list, at the start size and enlarged: the slider dragged to its bottom, End and
+// Ctrl+End each bring the last row fully into the container, drawn there; the slider at its
+// top brings back the first.
+TEST_F(PlaylistWindow, TheLastRowComesFullyIntoTheContainer) {
+    constexpr int kRows = 100;
+    ShowMainWindow();
+    ShowPlaylistWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    FillRows(kRows);
+    QWidget* slider = Gadget(numbers::kPlaylistScrollSlider);
+    int passY = 8;
+    for (const QSize size : {QSize(140, 101), QSize(140, 100), QSize(230, 320)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        HandleQueuedAt({10, 10});
+        ASSERT_EQ(list->height(), Gadget(numbers::kPlaylistFrame)->height() + 40)
+            << "the layout's geometry stays";
+
+        gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(3, 6));
+        const QPoint below(3, slider->height() + 40);
+        QTest::mouseMove(slider, below);
+        HandleQueued(slider->mapToGlobal(below));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, below);
+        HandleQueued(slider->mapToGlobal(below));
+        EXPECT_EQ(LastRowInside(), kRows - 1) << "slider at its bottom";
+        EXPECT_TRUE(RowDrawnInside(kRows - 1)) << "slider at its bottom";
+
+        gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
+        // A pointer passing over the slider applies its value (a new place each time: the
+        // toolkit reports no move to where the pointer already was).
+        QTest::mouseMove(slider, QPoint(3, ++passY));
+        HandleQueued(slider->mapToGlobal(QPoint(3, passY)));
+        EXPECT_EQ(FirstRowInside(), 0) << "slider at its top";
+        EXPECT_TRUE(RowDrawnInside(0));
+
+        for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+            QTest::keyClick(list, Qt::Key_Home, held);
+            ASSERT_EQ(FirstRowInside(), 0);
+            QTest::keyClick(list, Qt::Key_End, held);
+            EXPECT_EQ(list->currentIndex().row(), kRows - 1);
+            EXPECT_EQ(LastRowInside(), kRows - 1) << "End, modifiers " << held.toInt();
+            EXPECT_TRUE(RowDrawnInside(kRows - 1)) << "End, modifiers " << held.toInt();
+        }
+    }
 }
 
 TEST_F(PlaylistWindow, PressOnTheSurfaceMovesInTheTitleBarAndResizesBelow) {
