@@ -8,6 +8,7 @@
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/ledlabels.h"
+#include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
 
 int LedLabelId(int number) { return gadgets::ledlabels[number].LabelId; }
@@ -28,6 +29,12 @@ void ResetDisplays() {
     gadgets::MeterSetValue(numbers::kLeftMeter, 0);
     gadgets::MeterSetValue(numbers::kRightMeter, 0);
     gadgets::HSliderSetValue(numbers::kPositionSlider, 0);
+}
+
+void ShowNoTrackLoaded() {
+    gadgets::TextStripSetText(numbers::kTitleStrip, kNoTrackLoaded);
+    gadgets::LedLabelSetText(LedLabelId(numbers::kTrackLengthLed), kInitialTime);
+    ShowLedLabel(numbers::kTrackLengthLed, false);
 }
 
 void SetToggleClip(int gadget, int clip, int state) { gadgets::AnimationPlayClip(gadget, clip + state); }

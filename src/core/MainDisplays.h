@@ -5,6 +5,8 @@
 
 // What the time displays show before a track plays.
 inline constexpr char kInitialTime[] = "0:00:00";
+// The title strip while no track is loaded.
+inline constexpr char kNoTrackLoaded[] = "No track loaded";
 
 // Clip numbers of the toggles: base + flag.
 struct ToggleClips {
@@ -23,6 +25,9 @@ void ShowGifArea(bool shown);
 // A track was loaded: the GIF area gives way to the time and length displays; meters and the
 // position slider go to 0.
 void ResetDisplays();
+// No track is loaded any more (the playlist was emptied): the title strip says so and the
+// length display is empty again, as before the first track.
+void ShowNoTrackLoaded();
 // Shows clip `clip` + `state` in toggle 22, 23 or 24, looping.
 void SetToggleClip(int gadget, int clip, int state);
 

@@ -2,6 +2,7 @@
 #include "playlist/PlaylistDialogs.h"
 
 #include "core/GadgetNumbers.h"
+#include "core/MainDisplays.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/textstrips.h"
 #include "platform/ui/FileRequesters.h"
@@ -21,7 +22,6 @@ constexpr char kLoadTitle[] = "Load Playlist";
 constexpr char kLoadFilter[] =
     "PLS playlists (*.pls)|*.pls|M3U playlists (*.m3u)|*.m3u|All playlists|*.pls;*.m3u";
 constexpr char kClearQuestion[] = "Do you really want to clear playlist?";
-constexpr char kNoTrackLoaded[] = "No track loaded";
 constexpr char kLoadingPlaylist[] = "Loading playlist...";
 
 // The file a running save writes, for telling its outcome.
@@ -74,10 +74,15 @@ void ClearForLoading() {
     StopPlayback();
     PlaylistRows().ClearRows();
     Playlist.Clear();
-    gadgets::TextStripSetText(numbers::kTitleStrip, kNoTrackLoaded);
+    ShowNoTrackLoaded();
 }
 
 }  // namespace
+
+std::string NothingToPlayText(const std::string& file) {
+    return "Playlist \"" + FileNamePart(file) +
+           "\" holds no local file to play!\nInternet addresses (URLs) are not played.";
+}
 
 std::string SaveOutcomeText(const std::string& file, const PlsSaveResult& result) {
     const std::string name = "\"" + FileNamePart(file) + "\"";
@@ -131,6 +136,10 @@ void OpenPlaylistDialog() {
     Playlist.First();
     Runtime.CurrentIndex = 0;
     PlayCurrentEntry();
+    if (Runtime.PlayState == StatePlaying) return;
+    // Nothing plays: the title must not promise a load that is over.
+    ShowNoTrackLoaded();
+    if (Playlist.Count() == 0) ShowAppError(NothingToPlayText(file));
 }
 
 void ResetPlaylistDialogs() { saveTarget.clear(); }

@@ -13,7 +13,9 @@
 // nothing), asks before replacing an existing file, then saves on the save thread.
 void StartPlaylistSaveThread();
 // Command 6: asks for a PLS or M3U file, asks whether to clear the playlist, then replaces the
-// playlist with the file's entries and plays the first one.
+// playlist with the file's entries and plays the first one. When nothing plays, the title strip
+// says no track is loaded; a list left empty (its entries all internet addresses, missing or
+// unplayable files) is told with NothingToPlayText.
 void OpenPlaylistDialog();
 // Tells the user what went wrong with a save that has finished since the last call; nothing
 // when none has or it went well. The loop calls it every pass.
@@ -21,5 +23,7 @@ void ReportFinishedPlaylistSave();
 // As before start-up: no save target remembered.
 void ResetPlaylistDialogs();
 
+// What the user is told when the playlist file `file` gave nothing to play.
+std::string NothingToPlayText(const std::string& file);
 // What the user is told about a finished save of `file`; "" when there is nothing to tell.
 std::string SaveOutcomeText(const std::string& file, const PlsSaveResult& result);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/GadgetNumbers.h"
+#include "core/MainDisplays.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetHome.h"
@@ -21,7 +22,6 @@
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/images.h"
 #include "gadgets/panels.h"
-#include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
 #include "platform/ui/FileRequesters.h"
@@ -38,7 +38,6 @@ namespace {
 
 constexpr char kOpenFilesTitle[] = "Open file(s)";
 constexpr char kClearQuestion[] = "Do you really want to clear playlist?";
-constexpr char kNoTrackLoaded[] = "No track loaded";
 
 // Distances of LayoutPlaylistWindow, in pixels.
 constexpr int kSliderRightPx = 12;      // slider x = W - 12
@@ -383,7 +382,7 @@ void ClearPlaylist() {
     StopPlayback();
     PlaylistRows().ClearRows();
     Playlist.Clear();
-    gadgets::TextStripSetText(numbers::kTitleStrip, kNoTrackLoaded);
+    ShowNoTrackLoaded();
 }
 
 void PlaySelectedEntry() {

@@ -12,9 +12,13 @@
 
 #include "PlayerTestSupport.h"
 #include "core/GadgetNumbers.h"
+#include "core/MainDisplays.h"
 #include "core/Menus.h"
 #include "core/RuntimeLoop.h"
 #include "core/saveset.h"
+#include "gadgets/ledlabels.h"
+#include "gadgets/textstrips.h"
+#include "gadgets/windows.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/FileRequesters.h"
 #include "platform/ui/PopupMenus.h"
@@ -263,6 +267,64 @@ TEST(OpenPlaylist, ReadsPlsAndM3uByTheirExactExtensionAndPlaysTheFirst) {
         EXPECT_EQ(Playlist.Current()->Path, mod) << c.name;
         EXPECT_EQ(Runtime.CurrentIndex, 0);
         EXPECT_EQ(Runtime.PlayState, StatePlaying) << c.name;
+    }
+}
+
+// The main window's length display shows nothing: where it lies, the window as drawn is its
+// own background, as before the first track.
+bool LengthDisplayEmpty(const PlayerFixture& player) {
+    QWidget* main = player.Window(numbers::kMainWindow);
+    QWidget* led = gadgets::LedLabelWindow(LedLabelId(numbers::kTrackLengthLed));
+    if (main == nullptr || led == nullptr) return false;
+    const QRect place = led->geometry();
+    const QImage shown = main->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage background =
+        gadgets::WindowBackground(main).copy(place).convertToFormat(QImage::Format_RGB32);
+    return shown == background;
+}
+
+// Internet radio lists: every entry an address, whether the old list was cleared first or not.
+// The user is told, nothing plays, and the displays say that no track is loaded.
+TEST(OpenPlaylist, AListWithNothingToPlayIsToldAndLeavesNoTrackLoaded) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int answer;
+    };
+    const Case cases[] = {
+        {"radio.pls",
+         "[playlist]\r\nnumberofentries=2\r\nFile1=http://radio.example/stream\r\n"
+         "File2=https://radio.example:8443/aac\r\nTitle1=Radio\r\n",
+         ui::AnswerYes},
+        {"radio.m3u", "#EXTM3U\r\n#EXTINF:-1,Radio\r\nhttp://radio.example:8000/live.mp3\r\n",
+         ui::AnswerNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempHome home;
+        const std::string file = home.Path(c.name);
+        WriteFile(file, c.text);
+        Seams seams(OpenAnsweredBy([&](const ui::FileRequest&) { return file; }));
+        PlayerFixture player(ThreeTracks(), c.answer);
+        if (Runtime.PlayState != StatePlaying) player.Click(numbers::kPlayButton);
+        ASSERT_EQ(Runtime.PlayState, StatePlaying);
+        ASSERT_FALSE(LengthDisplayEmpty(player));
+        player.boxes.clear();
+
+        Choose(player, CommandOpenPlaylist);
+        ASSERT_EQ(player.boxes.size(), 2u);
+        EXPECT_EQ(player.boxes[0].text, "Do you really want to clear playlist?");
+        EXPECT_EQ(player.boxes[1].title, "Vesk: Application error");
+        EXPECT_EQ(player.boxes[1].icon, ui::BoxIcon::Error);
+        EXPECT_EQ(player.boxes[1].buttons, ui::BoxButtons::Ok);
+        EXPECT_EQ(player.boxes[1].text, "Playlist \"" + std::string(c.name) +
+                                            "\" holds no local file to play!\n"
+                                            "Internet addresses (URLs) are not played.");
+        EXPECT_EQ(Playlist.Count(), 0);
+        EXPECT_EQ(Runtime.PlayState, StateStopped);
+        EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(),
+                  "No track loaded");
+        EXPECT_TRUE(LengthDisplayEmpty(player)) << "the last track's length is gone";
     }
 }
 

@@ -18,8 +18,11 @@
 
 #include "PlaylistWindowFixture.h"
 #include "core/GadgetNumbers.h"
+#include "core/MainDisplays.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/ledlabels.h"
+#include "gadgets/windows.h"
 #include "gadgets/textstrips.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/FileRequesters.h"
@@ -82,6 +85,18 @@ protected:
         QApplication::sendEvent(target, &drop);
         EXPECT_TRUE(drop.isAccepted());
         HandleQueued(target->mapToGlobal(at));
+    }
+
+    // The main window's length display shows nothing: where it lies, the window as drawn is
+    // its own background, as before the first track.
+    bool LengthDisplayEmpty() const {
+        QWidget* led = gadgets::LedLabelWindow(LedLabelId(numbers::kTrackLengthLed));
+        if (led == nullptr) return false;
+        const QRect place = led->geometry();
+        const QImage shown = main->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage background =
+            gadgets::WindowBackground(main).copy(place).convertToFormat(QImage::Format_RGB32);
+        return shown == background;
     }
 
     std::vector<ui::FileRequest> requests;
@@ -189,7 +204,9 @@ TEST_F(PlaylistOperations, DeletingTheCurrentEntryStopsItFirst) {
 
 TEST_F(PlaylistOperations, ClearAsksAndEmptiesOnlyOnYes) {
     AddFiles(Three());
+    ASSERT_TRUE(LengthDisplayEmpty()) << "before the first track";
     PlayFirstEntry();
+    ASSERT_FALSE(LengthDisplayEmpty()) << "the track's length";
     Runtime.CurrentIndex = 1;
 
     AnswerBoxes(ui::AnswerNo);
@@ -202,6 +219,7 @@ TEST_F(PlaylistOperations, ClearAsksAndEmptiesOnlyOnYes) {
     EXPECT_EQ(Rows().size(), 3u);
     EXPECT_EQ(EntryPaths().size(), 3u);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
+    EXPECT_FALSE(LengthDisplayEmpty());
 
     AnswerBoxes(ui::AnswerYes);
     ClearPlaylist();
@@ -211,6 +229,11 @@ TEST_F(PlaylistOperations, ClearAsksAndEmptiesOnlyOnYes) {
     EXPECT_EQ(Runtime.PlayState, StateStopped);
     EXPECT_EQ(Runtime.CurrentIndex, 1);
     EXPECT_EQ(gadgets::TextStripShownText(numbers::kTitleStrip).toStdString(), "No track loaded");
+    EXPECT_TRUE(LengthDisplayEmpty()) << "the last track's length is gone";
+    // The next track shows its own length again.
+    AddFiles(Three());
+    PlayFirstEntry();
+    EXPECT_FALSE(LengthDisplayEmpty());
 }
 
 TEST_F(PlaylistOperations, EnterPlaysTheSelectedRow) {
