@@ -7,6 +7,7 @@
 #include "core/_main.h"
 #include "playback/PlaybackSubs.h"
 #include "playlist/PlaylistDialogs.h"
+#include "playlist/RequesterFolders.h"
 #include "playlist/_pls.h"
 
 void ResetPlayerLayer() {
@@ -14,6 +15,7 @@ void ResetPlayerLayer() {
     ReleaseMainWindow();
     ResetPlaylistWindow();
     ResetPlaylistDialogs();
+    ResetRequesterFolders();
     ResetControllerState();
     ResetShutDown();
     ReleaseSingleInstanceLock();

@@ -11,6 +11,7 @@
 #include "playlist/PlaylistFiles.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
+#include "playlist/RequesterFolders.h"
 #include "playlist/Threads.h"
 #include "playlist/_pls.h"
 
@@ -52,6 +53,7 @@ void SaveTo(const std::string& file) {
 
 void SaveChosenFile(const std::string& file) {
     if (file.empty()) return;
+    RememberRequesterFolder(PlayerRequester::SavePlaylist, file);
     if (FileExists(file) == 0) {
         SaveTo(file);
         return;
@@ -104,6 +106,7 @@ void StartPlaylistSaveThread() {
     AbandonPlaylistSave();
     ui::FileRequest request;
     request.title = kSaveTitle;
+    request.folder = RequesterFolder(PlayerRequester::SavePlaylist);
     request.fileName = DefaultPlaylistName();
     request.filters = {kSaveFilter};
     ui::SaveFileRequester(request, SaveChosenFile);
@@ -119,10 +122,12 @@ void ReportFinishedPlaylistSave() {
 void OpenPlaylistDialog() {
     ui::FileRequest request;
     request.title = kLoadTitle;
+    request.folder = RequesterFolder(PlayerRequester::LoadPlaylist);
     request.fileName = DefaultPlaylistName();
     request.filters = DialogFiltersOf(kLoadFilter);
     request.selectedFilter = 0;
     const std::string file = ui::OpenFileRequester(request);
+    RememberRequesterFolder(PlayerRequester::LoadPlaylist, file);
     const PlaylistReader reader = ReaderFor(file);
     if (!reader) return;
     const int answer = ui::MessageRequester(Runtime.ProductName, kClearQuestion,

@@ -33,6 +33,7 @@
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
+#include "playlist/RequesterFolders.h"
 
 namespace {
 
@@ -176,9 +177,12 @@ void RebuildRows() {
 std::vector<std::string> AskForFiles() {
     ui::FileRequest request;
     request.title = kOpenFilesTitle;
+    request.folder = RequesterFolder(PlayerRequester::AddFiles);
     request.filters = DialogFiltersOf(BuildOpenFilter());
     request.selectedFilter = 0;
-    return ui::OpenFilesRequester(request);
+    std::vector<std::string> chosen = ui::OpenFilesRequester(request);
+    if (!chosen.empty()) RememberRequesterFolder(PlayerRequester::AddFiles, chosen.front());
+    return chosen;
 }
 
 std::vector<std::string> SplitBars(const std::string& text) {

@@ -328,6 +328,59 @@ TEST(OpenPlaylist, AListWithNothingToPlayIsToldAndLeavesNoTrackLoaded) {
     }
 }
 
+// Each requester opens where a file was last chosen through it in this run; before that, and
+// after a cancel, where it opened before ("": the user's music folder or home).
+TEST(Requesters, EachOpensWhereAFileWasLastChosenThroughIt) {
+    testsupport::TempHome home;
+    const std::string lists = home.Path("lists"), saved = home.Path("saved"),
+                      music = home.Path("music");
+    for (const std::string& folder : {lists, saved, music}) ::mkdir(folder.c_str(), 0700);
+    WriteFile(lists + "/one.m3u", AudioFixture("tone.ogg") + "\n");
+    WriteFile(music + "/a.ogg", ReadFile(AudioFixture("tone.ogg")));
+
+    std::string load, save;
+    std::vector<std::string> add;
+    std::vector<std::pair<std::string, std::string>> asked;  // title, folder
+    ui::FileRequesterSeam seam;
+    seam.open = [&](const ui::FileRequest& request) {
+        asked.emplace_back(request.title, request.folder);
+        return load;
+    };
+    seam.save = [&](const ui::FileRequest& request, const ui::SaveAnswer& answer) {
+        asked.emplace_back(request.title, request.folder);
+        answer(save);
+    };
+    seam.openMany = [&](const ui::FileRequest& request) {
+        asked.emplace_back(request.title, request.folder);
+        return add;
+    };
+    Seams seams(seam);
+    PlayerFixture player({}, ui::AnswerNo);
+    const auto askAll = [&] {
+        asked.clear();
+        Choose(player, CommandOpenPlaylist);
+        Choose(player, CommandSavePlaylist);
+        FinishSave(player);
+        Choose(player, CommandAddFiles);
+        return asked;
+    };
+    using Asked = std::vector<std::pair<std::string, std::string>>;
+    // Cancelled: nothing remembered yet.
+    EXPECT_EQ(askAll(), (Asked{{"Load Playlist", ""}, {"Save Playlist", ""}, {"Open file(s)", ""}}));
+    load = lists + "/one.m3u";
+    save = saved + "/out.pls";
+    add = {music + "/a.ogg"};
+    askAll();
+    const Asked remembered{{"Load Playlist", lists}, {"Save Playlist", saved}, {"Open file(s)", music}};
+    EXPECT_EQ(askAll(), remembered);
+    // A cancel keeps the folder each had.
+    load.clear();
+    save.clear();
+    add.clear();
+    askAll();
+    EXPECT_EQ(askAll(), remembered);
+}
+
 enum class Tick { None, Pointer, Keyboard };
 
 TEST(AddFolder, TheBoxDecidesRecursionHoweverItWasTicked) {

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "MessageBox.h"
@@ -46,8 +49,17 @@ QStringList Filters(const FileRequest& request) {
     return filters;
 }
 
+// The folder a requester opens in: the one asked for while it exists, else the default.
+QString StartFolder(const std::string& folder) {
+    const QString asked = FromBytes(folder);
+    if (!folder.empty() && QFileInfo(asked).isDir()) return asked;
+    return FromBytes(DefaultRequesterFolder());
+}
+
 void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
     dialog.setWindowTitle(FromUtf8(request.title));
+    // Before the preset name, which the requester places in the folder it shows.
+    dialog.setDirectory(StartFolder(request.folder));
     const QStringList filters = Filters(request);
     dialog.setNameFilters(filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < filters.size()) {
@@ -77,6 +89,12 @@ QStringList ChooseToOpen(const FileRequest& request, QFileDialog::FileMode mode)
 }
 
 }  // namespace
+
+std::string DefaultRequesterFolder() {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir()) return ToBytes(music);
+    return ToBytes(QDir::homePath());
+}
 
 std::string OpenFileRequester(const FileRequest& request) {
     if (State().seam.open) return State().seam.open(request);
@@ -151,7 +169,7 @@ FolderChoice FolderRequester(const FolderRequest& request) {
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setWindowTitle(FromUtf8(request.title));
     dialog.setWindowIcon(request.icon);
-    if (!request.initialFolder.empty()) dialog.setDirectory(FromBytes(request.initialFolder));
+    dialog.setDirectory(StartFolder(request.initialFolder));
     auto* box = new QCheckBox(FromUtf8(request.checkBoxText), &dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());

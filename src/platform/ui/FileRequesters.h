@@ -17,8 +17,11 @@ class QFileDialog;
 
 namespace ui {
 
+// Where a requester opens: `folder` when it names a folder that exists, else
+// DefaultRequesterFolder(). Never the folder the program was started from by chance.
 struct FileRequest {
     std::string title;
+    std::string folder;                // bytes; "" for the default
     std::string fileName;              // preset in the name field
     std::vector<std::string> filters;  // "Label (*.a *.b)", in the requester's order
     int selectedFilter = 0;
@@ -43,9 +46,12 @@ void QuestionRequester(const std::string& title, const std::string& text, Questi
 // Closes the open save requester and question: their answers never run.
 void CloseNonModalRequesters();
 
+// The user's music folder when it exists, else the home folder (bytes).
+std::string DefaultRequesterFolder();
+
 struct FolderRequest {
     std::string title;
-    std::string initialFolder;
+    std::string initialFolder;  // as FileRequest::folder
     std::string checkBoxText;
     QIcon icon;
 };
