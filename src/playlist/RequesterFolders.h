@@ -1,6 +1,7 @@
-// The folder each file requester of the player opens in: the one the user last chose a file in
-// through that same requester during this run. Before any choice it is "", and the requester
-// opens in the user's music folder, or home (ui::DefaultRequesterFolder).
+// The folder each file requester of the player opens in.
+// It is the one the user last chose a file in through that same requester during this run.
+// Before any choice it is "", and the requester opens in the user's music folder, or home
+// (ui::DefaultRequesterFolder).
 //
 // Threads: GUI thread only. Errors: none.
 #pragma once

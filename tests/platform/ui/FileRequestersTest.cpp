@@ -1,5 +1,5 @@
-// The real file and folder requesters open in the folder asked for, else in the user's music
-// folder, else home: never in the folder the program happened to be started from.
+// The real file and folder requesters open in the folder asked for, else in music, else home.
+// Never in the folder the program happened to be started from.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
