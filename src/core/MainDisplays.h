@@ -25,8 +25,8 @@ void ShowGifArea(bool shown);
 // A track was loaded: the GIF area gives way to the time and length displays; meters and the
 // position slider go to 0.
 void ResetDisplays();
-// No track is loaded any more (the playlist was emptied): the title strip says so and the
-// length display is empty again, as before the first track.
+// No track is loaded any more (the playlist was emptied, or a loaded list plays nothing): the
+// title strip says so and the length display is empty again, as before the first track.
 void ShowNoTrackLoaded();
 // Shows clip `clip` + `state` in toggle 22, 23 or 24, looping.
 void SetToggleClip(int gadget, int clip, int state);
