@@ -110,7 +110,10 @@ std::vector<float> HeardAtStoredVolume(int volume, size_t frames) {
 
 double LeftRmsDb(const std::vector<float>& samples, size_t from, size_t to) {
     double sum = 0;
-    for (size_t frame = from; frame < to; ++frame) sum += double(samples[frame * 2]) * samples[frame * 2];
+    for (size_t frame = from; frame < to; ++frame) {
+        const double left = samples[frame * 2];
+        sum += left * left;
+    }
     return 10.0 * std::log10(sum / static_cast<double>(to - from));
 }
 

@@ -88,6 +88,17 @@ struct Capture {
     }
 };
 
+// New graphs send their sound to `capture` for the life of this object.
+class CapturedDevice {
+public:
+    explicit CapturedDevice(Capture& capture) {
+        SetAudioSinkFactory([&capture] { return capture.MakeSink(); });
+    }
+    ~CapturedDevice() { SetAudioSinkFactory({}); }
+    CapturedDevice(const CapturedDevice&) = delete;
+    CapturedDevice& operator=(const CapturedDevice&) = delete;
+};
+
 struct Levels { double left; double right; };
 
 Levels PlayAndMeasure(const char* file, int volumeDb, int balance) {
@@ -138,8 +149,8 @@ TEST(VideoAudio, VolumeInDecibelsAndBalanceShapeWhatIsHeard) {
 class HeardFile {
 public:
     HeardFile() {
-        char pattern[] = "/tmp/vesk-heard-XXXXXX";
-        folder_ = mkdtemp(pattern) ? pattern : "";
+        std::string pattern = std::filesystem::temp_directory_path() / "vesk-heard-XXXXXX";
+        folder_ = mkdtemp(pattern.data()) ? pattern : "";
         EXPECT_FALSE(folder_.empty());
     }
     ~HeardFile() {
@@ -149,12 +160,11 @@ public:
     HeardFile(const HeardFile&) = delete;
     HeardFile& operator=(const HeardFile&) = delete;
 
-    // `clocked`: the file is written at the pace a sound card would take the sound.
-    void PointThePlayerHere(bool clocked) const {
+    // Unclocked: the file takes the sound as fast as it comes.
+    void PointThePlayerHere() const {
         const std::string sink =
             "audioconvert ! audio/x-raw,format=F32LE,layout=interleaved,channels=2 ! filesink "
-            "buffer-mode=unbuffered location=" +
-            Path() + (clocked ? " sync=true" : " sync=false");
+            "buffer-mode=unbuffered sync=false location=" + Path();
         setenv(kSinkVariable, sink.c_str(), 1);
     }
 
@@ -204,7 +214,7 @@ std::unique_ptr<Graph> OpenToBeHeard(const char* file, QWidget& owner) {
 // heard (the file sink takes the sound as fast as it comes).
 std::vector<float> HeardFromTheStart(const char* file, double volumeDb, size_t frames) {
     HeardFile heard;
-    heard.PointThePlayerHere(false);
+    heard.PointThePlayerHere();
     QWidget owner;
     std::unique_ptr<Graph> graph = OpenToBeHeard(file, owner);
     if (!graph) return {};
@@ -264,7 +274,7 @@ TEST(VideoAudio, AVolumeChangeIsHeardWithinTheDevicesBuffer) {
         SCOPED_TRACE(std::string(c.file) + (c.paused ? ", paused" : ", playing"));
         Capture heard;
         heard.clocked = true;
-        SetAudioSinkFactory([&heard] { return heard.MakeSink(); });
+        const CapturedDevice device(heard);
         QWidget owner;
         std::unique_ptr<Graph> graph = OpenToBeHeard(c.file, owner);
         ASSERT_TRUE(graph);
@@ -288,7 +298,6 @@ TEST(VideoAudio, AVolumeChangeIsHeardWithinTheDevicesBuffer) {
         ASSERT_LE(measureTo, Frames(graph->DurationMs()));
         EXPECT_TRUE(WaitFor([&] { return heard.Frames() >= measureTo; }, kPlayTimeoutMs));
         graph.reset();
-        SetAudioSinkFactory({});
         const std::vector<float> samples = heard.Interleaved();
         ASSERT_GE(samples.size(), measureTo * 2);
         for (const int side : {0, 1}) {
