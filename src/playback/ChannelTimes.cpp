@@ -28,9 +28,12 @@ std::string FormatByteCount(DWORD handle, QWORD bytes) {
     return ChannelTimeText(static_cast<int64_t>(std::trunc(t / 60.0)), whole % 60);
 }
 
+// Taggers pad a field with blanks or with NULs; neither belongs to the text.
 std::string Id3Field(const char* tag, size_t offset) {
     const char* field = tag + offset;
-    return std::string(field, strnlen(field, kId3FieldBytes));
+    size_t length = strnlen(field, kId3FieldBytes);
+    while (length > 0 && field[length - 1] == ' ') --length;
+    return std::string(field, length);
 }
 
 }  // namespace

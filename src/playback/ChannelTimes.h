@@ -18,8 +18,8 @@ std::string FormatStreamDuration(DWORD handle);
 // From ChannelDurationSeconds: "0:00:-1" marks a file the library cannot open.
 std::string FormatModuleDuration(DWORD handle);
 
-// tagKind 0: "artist - title" from the ID3v1 tag; 0x10000: the module's name. Empty text
-// when the channel has no such tag.
+// tagKind 0: "artist - title" from the ID3v1 tag, each field without the blanks and NULs
+// that pad it; 0x10000: the module's name. Empty text when the channel has no such tag.
 std::string ReadChannelTitle(DWORD handle, DWORD tagKind);
 
 // "0:" + minutes + ":" + seconds, each padded on the left with "0" to two characters and cut

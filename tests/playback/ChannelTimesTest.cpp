@@ -99,14 +99,22 @@ TEST_F(SoundTest, UnknownChannelGivesTheUnplayableMark) {
     EXPECT_EQ(FormatStreamDuration(987654), "0:00:00");
 }
 
+// A 30-byte ID3v1 field: `text`, then `padding` bytes up to the field's size.
+std::string Id3Field(const std::string& text, const std::string& padding) {
+    std::string field = text;
+    for (size_t i = 0; field.size() < 30; ++i) field += padding[i % padding.size()];
+    return field.substr(0, 30);
+}
+
+// vbr.mp3 (which has no tag) with a 128-byte ID3v1 block of the given title and artist
+// fields, and an album, year, comment and genre as taggers write them.
 std::string WithId3(const ScratchFolder& folder, const std::string& name, const std::string& title,
                     const std::string& artist) {
     std::ifstream in(AudioFixture("vbr.mp3"), std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string tag(128, '\0');
-    std::memcpy(tag.data(), "TAG", 3);
-    std::memcpy(tag.data() + 3, title.data(), std::min<size_t>(title.size(), 30));
-    std::memcpy(tag.data() + 33, artist.data(), std::min<size_t>(artist.size(), 30));
+    const std::string tag = "TAG" + title + artist + Id3Field("Album", " ") + "1999" +
+                            Id3Field("Comment", std::string(1, '\0')) + "\x11";
+    EXPECT_EQ(tag.size(), 128u);
     const std::string path = folder.Path() + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes << tag;
     return path;
@@ -114,6 +122,8 @@ std::string WithId3(const ScratchFolder& folder, const std::string& name, const 
 
 TEST_F(SoundTest, TitlesFromId3v1AndModuleNames) {
     ScratchFolder folder;
+    const std::string nul(1, '\0');
+    const std::string thirty = "A title of exactly thirty byte";
     struct Case {
         std::string path;
         DWORD tagKind;
@@ -124,9 +134,22 @@ TEST_F(SoundTest, TitlesFromId3v1AndModuleNames) {
         {AudioFixture("id3v1.mp3"), 0, false, "Artist - Song"},
         {AudioFixture("id3v1-full.mp3"), 0, false,
          "An artist who fills thirty byt - A title of exactly thirty byte"},
+        {AudioFixture("id3v1-spaces.mp3"), 0, false, "Blank Padded - Rezoner"},
         {AudioFixture("vbr.mp3"), 0, false, ""},
-        {WithId3(folder, "empty.mp3", "", ""), 0, false, " - "},
-        {WithId3(folder, "spaces.mp3", "Song  ", "Band   "), 0, false, "Band    - Song  "},
+        {WithId3(folder, "nul.mp3", Id3Field("Song", nul), Id3Field("Band", nul)), 0, false,
+         "Band - Song"},
+        {WithId3(folder, "space.mp3", Id3Field("Rezoner", " "), Id3Field("Night Drive", " ")), 0,
+         false, "Night Drive - Rezoner"},
+        {WithId3(folder, "mixed.mp3", Id3Field("Song ", nul + " "), Id3Field("Band", " " + nul)),
+         0, false, "Band - Song"},
+        {WithId3(folder, "inner.mp3", Id3Field("  Two  words", " "), Id3Field("A  B", nul)), 0,
+         false, "A  B -   Two  words"},
+        {WithId3(folder, "full.mp3", thirty, Id3Field("Band", " ")), 0, false,
+         "Band - " + thirty},
+        {WithId3(folder, "blank.mp3", std::string(30, ' '), std::string(30, ' ')), 0, false,
+         " - "},
+        {WithId3(folder, "empty.mp3", std::string(30, '\0'), std::string(30, '\0')), 0, false,
+         " - "},
         {AudioFixture("song.mod"), 0x10000, true, "Vesk MOD Tune"},
         {AudioFixture("song.it"), 0x10000, true, "Vesk IT Tune"},
     };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/video/SoundSlices.h"
+
 namespace video {
 
 namespace {
@@ -63,7 +65,7 @@ GstElement* MakeDevice() {
     return MakeSilentSink();
 }
 
-GstElement* MakeAudioSink(GstElement* panorama) {
+GstElement* MakeAudioSink(GstElement* panorama, GstElement* gain) {
     GstElement* device = MakeDevice();
     GstElement* toPanorama = gst_element_factory_make("audioconvert", nullptr);
     GstElement* toDevice = gst_element_factory_make("audioconvert", nullptr);
@@ -73,12 +75,13 @@ GstElement* MakeAudioSink(GstElement* panorama) {
         return nullptr;
     }
     GstElement* bin = gst_bin_new("audio-output");
-    gst_bin_add_many(GST_BIN(bin), toPanorama, panorama, toDevice, device, nullptr);
-    if (!gst_element_link_many(toPanorama, panorama, toDevice, device, nullptr)) {
+    gst_bin_add_many(GST_BIN(bin), toPanorama, panorama, gain, toDevice, device, nullptr);
+    if (!gst_element_link_many(toPanorama, panorama, gain, toDevice, device, nullptr)) {
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
     GstPad* input = gst_element_get_static_pad(toPanorama, "sink");
+    SliceLongBuffers(input);
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
     gst_object_unref(input);
     return bin;

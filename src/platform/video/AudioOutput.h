@@ -16,8 +16,9 @@ using AudioSinkFactory = std::function<GstElement*()>;
 void SetAudioSinkFactory(AudioSinkFactory factory);
 
 // A sink ready to hand to playbin (floating reference, or null when even the fake sink is
-// missing): `panorama` then the device. The balance sits right before the device, after
-// playbin's buffering, so that a change is heard at once. `panorama` gains a reference.
-GstElement* MakeAudioSink(GstElement* panorama);
+// missing): `panorama`, `gain`, then the device. Balance and volume sit right before the
+// device, after playbin's buffering, and the sound reaches them in short slices, so that a
+// change is heard at once. Both gain a reference.
+GstElement* MakeAudioSink(GstElement* panorama, GstElement* gain);
 
 }  // namespace video

@@ -85,6 +85,7 @@ struct Graph::Parts {
     ElementPtr playbin;
     ElementPtr frameSink;  // appsink, used with an owner
     ElementPtr panorama;   // audiopanorama, in front of the audio device
+    ElementPtr gain;       // audioamplify, the volume, after the panorama
     std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
     BusState bus;
     QPointer<FrameView> view;
@@ -129,7 +130,8 @@ CreatedGraph CreateGraph() {
     }
     parts->frameSink = Own(gst_element_factory_make("appsink", nullptr));
     parts->panorama = Own(gst_element_factory_make("audiopanorama", nullptr));
-    if (!parts->frameSink || !parts->panorama) {
+    parts->gain = Own(gst_element_factory_make("audioamplify", nullptr));
+    if (!parts->frameSink || !parts->panorama || !parts->gain) {
         created.result = SetupResult::NoInterfaces;
         return created;
     }
@@ -161,7 +163,7 @@ bool Graph::Render(const std::string& uri, QWidget* owner) {
         callbacks.new_sample = &OnSample;
         gst_app_sink_set_callbacks(sink, &callbacks, parts_->mailbox.get(), nullptr);
         g_object_set(playbin, "video-sink", parts_->frameSink.get(), nullptr);
-        GstElement* audioSink = MakeAudioSink(parts_->panorama.get());
+        GstElement* audioSink = MakeAudioSink(parts_->panorama.get(), parts_->gain.get());
         if (!audioSink) return false;
         g_object_set(playbin, "audio-sink", audioSink, nullptr);
     } else {
@@ -182,6 +184,7 @@ bool Graph::Render(const std::string& uri, QWidget* owner) {
     if (videoStreams + audioStreams == 0) return false;
 
     state_ = GraphState::Paused;
+    soundHeard_ = owner && audioStreams > 0;
     ReadSourceSize();
     lastDurationMs_ = DurationMs();
     if (owner) ShowPicture(owner);
@@ -233,6 +236,7 @@ void Graph::ShowPicture(QWidget* owner) {
 QWidget* Graph::Picture() const { return parts_->view.data(); }
 
 void Graph::Run() {
+    if (heldLevelsStale_) RenewHeldSound();
     gst_element_set_state(parts_->playbin.get(), GST_STATE_PLAYING);
     state_ = GraphState::Running;
 }
@@ -253,6 +257,24 @@ void Graph::HoldStill() {
     // Briefly waits for the sinks to settle, so that the position read next is the held one.
     if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
         gst_element_get_state(playbin, nullptr, nullptr, kSettleTimeoutMs * GST_MSECOND);
+}
+
+void Graph::RenewHeldSound() {
+    heldLevelsStale_ = false;
+    GstElement* playbin = parts_->playbin.get();
+    gint64 position = -1;
+    if (parts_->bus.Ended() || !gst_element_query_position(playbin, GST_FORMAT_TIME, &position) ||
+        position < 0)
+        return;
+    // Flushing drops the sound that passed the levels while the graph held still; the same
+    // place prerolls again through the levels set since.
+    gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            position);
+}
+
+void Graph::NoteLevelChange() {
+    if (state_ != GraphState::Running && soundHeard_) heldLevelsStale_ = true;
 }
 
 void Graph::Seek(int64_t ms) {
@@ -302,18 +324,23 @@ void Graph::SetPictureHeight(int height) {
 }
 
 void Graph::SetVolumeDb(double decibels) {
-    g_object_set(parts_->playbin.get(), "volume", DbToLinear(decibels), nullptr);
+    const auto amplification = static_cast<gfloat>(DbToLinear(decibels));
+    if (amplification == VolumeLinear()) return;
+    g_object_set(parts_->gain.get(), "amplification", amplification, nullptr);
+    NoteLevelChange();
 }
 
 void Graph::SetBalancePercent(int percent) {
-    g_object_set(parts_->panorama.get(), "panorama",
-                 static_cast<gfloat>(BalanceToPanorama(percent)), nullptr);
+    const auto panorama = static_cast<gfloat>(BalanceToPanorama(percent));
+    if (panorama == Panorama()) return;
+    g_object_set(parts_->panorama.get(), "panorama", panorama, nullptr);
+    NoteLevelChange();
 }
 
 double Graph::VolumeLinear() const {
-    gdouble volume = 0;
-    g_object_get(parts_->playbin.get(), "volume", &volume, nullptr);
-    return volume;
+    gfloat amplification = 0;
+    g_object_get(parts_->gain.get(), "amplification", &amplification, nullptr);
+    return amplification;
 }
 
 double Graph::Panorama() const {

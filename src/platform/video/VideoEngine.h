@@ -78,12 +78,15 @@ public:
     void SetPictureWidth(int width);
     void SetPictureHeight(int height);
 
+    // Both shape the sound right before the device: a change is heard within the device's
+    // buffer. A change made while the graph holds still also reaches the sound it held, when
+    // it next runs.
     // decibels: 0 loudest; the caller keeps to its own range.
     void SetVolumeDb(double decibels);
     // percent: -100 (right silent) .. 100 (left silent), the opposite side attenuated by
     // |percent| dB.
     void SetBalancePercent(int percent);
-    // What the elements hold now: playbin's linear volume, audiopanorama's panorama.
+    // What the elements hold now: the gain's linear factor, audiopanorama's panorama.
     double VolumeLinear() const;
     double Panorama() const;
 
@@ -96,6 +99,10 @@ private:
     bool AwaitPreroll();
     void ReadSourceSize();
     void HoldStill();
+    // Marks the sound held while not running as made with older levels.
+    void NoteLevelChange();
+    // Prerolls the held place again, so its sound passes the current levels.
+    void RenewHeldSound();
     void ShowPicture(QWidget* owner);
 
     std::unique_ptr<Parts> parts_;
@@ -104,6 +111,8 @@ private:
     int sourceHeight_ = 0;
     int64_t lastDurationMs_ = 0;
     bool durationKnown_ = false;
+    bool soundHeard_ = false;  // an audio stream reaches the device (never when probing)
+    bool heldLevelsStale_ = false;
 };
 
 }  // namespace video
