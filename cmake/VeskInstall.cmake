@@ -1,9 +1,9 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it.
 # The programs go to the bin folder; the player's companions (the error dialog program, the
-# video module and the line file) to a private folder that the player finds relative to its
-# own (platform/install); the desktop entry, AppStream data, icons and manual pages to the data
+# video module and the line file) to a private folder (VESK_INSTALL_COMPANIONDIR) that the
+# player finds relative to its own (platform/install); the desktop entry, AppStream data, icons and manual pages to the data
 # folder. Any prefix works, DESTDIR is honoured.
-set(vesk_companion_dir ${CMAKE_INSTALL_LIBDIR}/${VESK_COMPANION_SUBDIR})
+set(vesk_companion_dir ${VESK_INSTALL_COMPANIONDIR})
 set(vesk_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS vesk typebind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -17,19 +17,23 @@ install(FILES ${vesk_packaging}/com.example.vesk.metainfo.xml
 install(DIRECTORY ${vesk_packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${vesk_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Manual pages are installed compressed, as man reads them and Debian wants them.
+# Manual pages and the change log are installed compressed, as man reads them and Debian
+# wants them.
 find_program(VESK_GZIP gzip REQUIRED)
+function(vesk_compressed source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${VESK_GZIP} -9 -n -c ${source} > ${output}
+        DEPENDS ${source})
+endfunction()
 set(vesk_man_pages)
 foreach(page vesk.1 typebind.1)
-    set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
-    add_custom_command(OUTPUT ${compressed}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-        COMMAND ${VESK_GZIP} -9 -n -c ${vesk_packaging}/man/${page} > ${compressed}
-        DEPENDS ${vesk_packaging}/man/${page})
-    list(APPEND vesk_man_pages ${compressed})
+    vesk_compressed(${vesk_packaging}/man/${page} ${CMAKE_BINARY_DIR}/${page}.gz)
+    list(APPEND vesk_man_pages ${CMAKE_BINARY_DIR}/${page}.gz)
 endforeach()
-add_custom_target(vesk_man_pages ALL DEPENDS ${vesk_man_pages})
+vesk_compressed(${vesk_packaging}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_target(vesk_man_pages ALL DEPENDS ${vesk_man_pages} ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${vesk_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `cpack -G DEB` in the build folder (scripts/package.sh): the package's dependencies come
 # from the libraries the programs link (dpkg-shlibdeps); what is only loaded at run time is
@@ -40,10 +44,10 @@ set(CPACK_PACKAGE_CONTACT "The Vesk developers <developers@example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.com/vesk/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinned media player for audio, tracker music and video")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vesk plays WAV, MP1/2/3, Ogg Vorbis and AIFF files, tracker modules (XM, IT, S3M, MTM, MOD, \
-UMX, MO3) and AVI video, with a playlist window that saves PLS and opens PLS, M3U and whole \
-folders. Everything on screen is drawn from its own compiled-in skin. typebind makes the \
-desktop open media files with Vesk.")
+    "Vesk plays WAV, MP1/2/3, Ogg Vorbis and AIFF files, tracker modules (XM, IT,
+S3M, MTM, MOD, UMX, MO3) and AVI video, with a playlist window that saves PLS
+and opens PLS, M3U and whole folders. Everything on screen is drawn from its
+own compiled-in skin. typebind makes the desktop open media files with Vesk.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -14,7 +14,7 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-// "/usr/bin/../lib/vesk/x" reads as "/usr/lib/vesk/x" in what the programs show.
+// "/usr/bin/../lib/vesk/x" reads as "/usr/lib/vesk/x" where a program shows the path.
 std::string Normal(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
 }

@@ -17,7 +17,7 @@ std::string RunningExecutablePath();
 // Its folder, with the trailing "/".
 std::string RunningExecutableFolder();
 
-// The companion folder of an installed tree relative to its bin folder ("../lib/vesk/").
+// The companion folder of an installed tree relative to its bin folder ("../lib/x86_64-linux-gnu/vesk/").
 std::string CompanionFolderFromBin();
 // The data folder of an installed tree relative to its bin folder ("../share/").
 std::string DataFolderFromBin();
