@@ -38,6 +38,7 @@ std::string EntryText(const std::string& execProgram, const std::vector<std::str
            "Icon=" + std::string(kIconName) + "\n"
            "Terminal=false\n"
            "Categories=AudioVideo;Audio;Video;Player;\n"
+           "Keywords=Music;Audio;Video;Playlist;Tracker;\n"
            "MimeType=" + types + "\n";
 }
 

@@ -241,7 +241,7 @@ TEST_F(TypebindRunTest, YesWritesADesktopEntryForTheKnownTypes) {
 TEST_F(TypebindRunTest, YesPutsTheIconInTheUsersIconTheme) {
     AnswerWith(ui::AnswerYes);
     RunTypebind(kFolder);
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);
         const std::string path = home.Path("data/icons/hicolor/" + side + "x" + side + "/apps/vesk.png");
         QImage icon;
