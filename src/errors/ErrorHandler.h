@@ -4,9 +4,9 @@
 //
 // A crashed process must not run Qt or allocate, so the handler only records the fault
 // (exception code, module and line from the line file the build wrote beside the executable,
-// or the installed tree's copy of it, mapped at install time; without a matching file the
-// place is unknown), builds the details text in a fixed buffer and starts the dialog as a
-// separate process, "vesk-errordialog" beside the executable or in the installed tree's
+// or the installed tree's copy of it, mapped when the handler is installed; without a matching
+// file the place is unknown), builds the details text in a fixed buffer and starts the dialog
+// as a separate process, "vesk-errordialog" beside the executable or in the installed tree's
 // companion folder (platform/install), with the details on its standard input
 // (DialogProtocol.h). It waits for that process and ends the program with kFaultExitStatus,
 // whatever the dialog's outcome: the program never resumes. Should the dialog not come up,

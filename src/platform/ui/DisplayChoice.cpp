@@ -4,10 +4,11 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/ui/MessageBox.h"
 
 namespace ui {
 namespace {
@@ -29,6 +30,7 @@ std::string Variable(const char* name) {
 // Qt's complaints about the plug-in it could not use would bury the one line that matters.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The platform variable is put back as it was (unset) once the box is gone.
 void ShowBoxOnWayland(const std::string& text) {
     setenv(kPlatformVariable, kBoxPlatforms, 1);
     const QtMessageHandler previous = qInstallMessageHandler(DropQtMessages);
@@ -38,10 +40,11 @@ void ShowBoxOnWayland(const std::string& text) {
     {
         QApplication app(argc, argv);
         if (QGuiApplication::platformName() == kWaylandPlatformName) {
-            QMessageBox::critical(nullptr, kBoxTitle, QString::fromStdString(text));
+            MessageRequester(kBoxTitle, text, BoxIcon::Error, BoxButtons::Ok);
         }
     }
     qInstallMessageHandler(previous);
+    unsetenv(kPlatformVariable);
 }
 
 }  // namespace

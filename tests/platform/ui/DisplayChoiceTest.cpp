@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/ui/MessageBox.h"
 #include "support/TempHome.h"
 #include "support/XvfbSession.h"
 
@@ -69,6 +72,43 @@ TEST_F(DisplayEnvironmentTest, AsksTheXServerOnlyInAWaylandSession) {
     const DisplayEnvironment environment = ReadDisplayEnvironment();
     EXPECT_EQ(environment.xDisplay, server.Display());
     EXPECT_TRUE(environment.xServerReachable);
+}
+
+TEST_F(DisplayEnvironmentTest, AWaylandSessionWithAnXServerGetsTheX11Platform) {
+    testsupport::XvfbSession server;
+    ASSERT_TRUE(server.Ready());
+    home.SetVariable("WAYLAND_DISPLAY", "wayland-1");
+    EXPECT_TRUE(ApplyDisplayChoice());
+    ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr);
+    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
+}
+
+TEST_F(DisplayEnvironmentTest, AChosenPlatformIsLeftAsItIs) {
+    testsupport::XvfbSession server;
+    ASSERT_TRUE(server.Ready());
+    home.SetVariable("WAYLAND_DISPLAY", "wayland-1");
+    home.SetVariable("QT_QPA_PLATFORM", "wayland");
+    EXPECT_TRUE(ApplyDisplayChoice());
+    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "wayland");
+}
+
+// No compositor answers here either: the box is not tried on a screen nobody sees, and the
+// one line on stderr is all that is said.
+TEST_F(DisplayEnvironmentTest, WithoutAnXServerTheChoiceFailsWithOneLineAndNoBoxAnywhere) {
+    home.SetVariable("WAYLAND_DISPLAY", "wayland-none");
+    home.SetVariable("DISPLAY", std::nullopt);
+    std::vector<MessageBoxRecord> boxes;
+    SetMessageBoxSeam([&](const MessageBoxRecord& box) {
+        boxes.push_back(box);
+        return AnswerOk;
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ApplyDisplayChoice());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetMessageBoxSeam({});
+    EXPECT_EQ(said, "vesk: " + NoXServerText(ReadDisplayEnvironment()) + "\n");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(std::getenv("QT_QPA_PLATFORM"), nullptr);
 }
 
 TEST(XServerReachable, OnlyWhereAServerAnswers) {
