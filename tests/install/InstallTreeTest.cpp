@@ -1,5 +1,6 @@
-// The installed tree: where its files lie, what the desktop's validators say, and the
-// installed player finding its companions (the fault dialog with a source line, a video).
+// The installed tree: its files, the desktop's validators and the player's companions found.
+// Where its files lie, what the desktop's validators say, and the installed player finding
+// its companions (the fault dialog with a source line, a video).
 #include <QImage>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
