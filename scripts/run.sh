@@ -4,8 +4,4 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/install-deps.sh"
 "$top/scripts/configure.sh" --target vesk vesk-errordialog typebind
-# The skin docks windows at exact screen positions, which Wayland does not allow.
-if [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=xcb
-fi
 exec "${VESK_BUILD_DIR:-$top/build}/bin/vesk" "$@"

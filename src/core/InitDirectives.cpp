@@ -26,6 +26,7 @@
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayChoice.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Windows.h"
 #include "playback/BassConst.h"
@@ -45,6 +46,9 @@
 #include "settings/_settingsWndProc.h"
 
 namespace {
+
+// The player could not show itself (no display, or no X server in a Wayland session).
+constexpr int kNoDisplayExitStatus = 1;
 
 void RefuseStart(const std::string& title, const std::string& text) {
     ui::MessageRequester(title, text, ui::BoxIcon::Error, ui::BoxButtons::Ok);
@@ -182,7 +186,11 @@ bool StartUp(int argc, char** argv) {
     // First of all: a fault while the toolkit starts (a broken display plug-in, a bad font)
     // must reach the error dialog too.
     InstallErrorHandler();
-    if (!InitPlatformLayer(argc, argv)) return false;
+    if (!ui::ApplyDisplayChoice()) return false;
+    if (!InitPlatformLayer(argc, argv)) {
+        std::fputs("vesk: no display to show the player on (DISPLAY is not set)\n", stderr);
+        return false;
+    }
     CheckOperatingSystem();
     GuardSingleInstance();
     CheckMovieFacility();
@@ -206,10 +214,7 @@ bool StartUp(int argc, char** argv) {
 }
 
 int RunPlayer(int argc, char** argv) {
-    if (!StartUp(argc, argv)) {
-        std::fputs("vesk: no display to show the player on (DISPLAY is not set)\n", stderr);
-        return 1;
-    }
+    if (!StartUp(argc, argv)) return kNoDisplayExitStatus;
     RunMainLoop();
     ShutDownAfterLoop();
 }

@@ -7,7 +7,7 @@ int RunPlayer(int argc, char** argv);
 
 // The start-up steps, in order (each runs to completion; a failing check ends the program).
 void InstallErrorHandler();                        // 1 (before anything else can fault)
-bool InitPlatformLayer(int argc, char** argv);    // 2
+bool InitPlatformLayer(int argc, char** argv);    // 2 (after the display platform's choice)
 void CheckOperatingSystem();                       // 3
 void GuardSingleInstance();                        // 4
 void CheckMovieFacility();                         // 5, 6

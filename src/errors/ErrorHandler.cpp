@@ -22,6 +22,7 @@
 #include "errors/MappedLineTable.h"
 #include "errors/ProgramImage.h"
 #include "errors/SafeText.h"
+#include "platform/install/InstalledPaths.h"
 
 extern char** environ;
 
@@ -261,13 +262,15 @@ bool InstallErrorHandler(const ErrorHandlerOptions& options) {
     CopyText(state.executableName, sizeof state.executableName,
              executable.substr(executable.rfind('/') + 1));
     CopyText(state.dialogProgram, sizeof state.dialogProgram,
-             options.dialogProgram.empty() ? folder + kDialogProgramName : options.dialogProgram);
+             options.dialogProgram.empty() ? install::FindCompanion(folder, kDialogProgramName)
+                                           : options.dialogProgram);
     CopyText(state.productName, sizeof state.productName, options.productName);
 
     // Rows are read only when a fault is placed.
     const ProgramImage image = RunningProgramImage();
-    state.table = MappedLineTable::Open((executable + kLineFileSuffix).c_str(), image.buildId,
-                                        image.loadBias);
+    const std::string lineFile =
+        install::FindCompanion(folder, executable.substr(folder.size()) + kLineFileSuffix);
+    state.table = MappedLineTable::Open(lineFile.c_str(), image.buildId, image.loadBias);
     // The first unwind loads and caches what the unwinder needs, outside any fault.
     _Unwind_Backtrace(IgnoreFrame, nullptr);
 

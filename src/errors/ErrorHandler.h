@@ -4,12 +4,13 @@
 //
 // A crashed process must not run Qt or allocate, so the handler only records the fault
 // (exception code, module and line from the line file the build wrote beside the executable,
-// mapped at install time; without a matching file the place is unknown), builds the details
-// text in a fixed buffer and starts the dialog as a separate process, "vesk-errordialog"
-// beside the executable, with the details on its standard input (DialogProtocol.h). It waits
-// for that process and ends the program with kFaultExitStatus, whatever the dialog's outcome:
-// the program never resumes. Should the dialog not come up, the details go to standard error
-// instead.
+// or the installed tree's copy of it, mapped when the handler is installed; without a matching
+// file the place is unknown), builds the details text in a fixed buffer and starts the dialog
+// as a separate process, "vesk-errordialog" beside the executable or in the installed tree's
+// companion folder (platform/install), with the details on its standard input
+// (DialogProtocol.h). It waits for that process and ends the program with kFaultExitStatus,
+// whatever the dialog's outcome: the program never resumes. Should the dialog not come up,
+// the details go to standard error instead.
 //
 // Threads: install once, on the main thread, before anything else can fault. A fault on
 // any thread is handled on that thread; a second fault meanwhile waits for the first to end
@@ -28,7 +29,7 @@ namespace errors {
 constexpr int kFaultExitStatus = 70;
 
 struct ErrorHandlerOptions {
-    // The dialog program; empty: "vesk-errordialog" in the running executable's folder.
+    // The dialog program; empty: the running executable's "vesk-errordialog" companion.
     std::string dialogProgram;
     std::string productName = "Vesk";
 };

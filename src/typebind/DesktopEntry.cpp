@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "typebind/PlayableTypes.h"
+
 namespace typebind {
 namespace {
 
@@ -21,6 +23,23 @@ std::string EscapeStringValue(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string EntryText(const std::string& execProgram, const std::vector<std::string>& mimeTypes) {
+    std::string types;
+    for (const std::string& type : mimeTypes) types += type + ";";
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Version=1.0\n"
+           "Name=Vesk\n"
+           "GenericName=Media Player\n"
+           "Comment=Play audio, tracker music and video files\n"
+           "Exec=" + execProgram + " %F\n"
+           "Icon=" + std::string(kIconName) + "\n"
+           "Terminal=false\n"
+           "Categories=AudioVideo;Audio;Video;Player;\n"
+           "Keywords=Music;Audio;Video;Playlist;Tracker;\n"
+           "MimeType=" + types + "\n";
 }
 
 }  // namespace
@@ -43,19 +62,9 @@ std::string ExecArgument(const std::string& argument) {
 
 std::string DesktopEntryText(const std::string& playerPath,
                              const std::vector<std::string>& mimeTypes) {
-    std::string types;
-    for (const std::string& type : mimeTypes) types += type + ";";
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Version=1.0\n"
-           "Name=Vesk\n"
-           "GenericName=Media Player\n"
-           "Comment=Play audio, tracker music and video files\n"
-           "Exec=" + ExecArgument(playerPath) + " %F\n"
-           "Icon=" + std::string(kIconName) + "\n"
-           "Terminal=false\n"
-           "Categories=AudioVideo;Audio;Video;Player;\n"
-           "MimeType=" + types + "\n";
+    return EntryText(ExecArgument(playerPath), mimeTypes);
 }
+
+std::string InstalledDesktopEntryText() { return EntryText(kPlayerProgram, AllPlayableMimeTypes()); }
 
 }  // namespace typebind

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/install/InstalledPaths.h"
 #include "typebind/DesktopEntry.h"
 #include "typebind/MimeAppsList.h"
 #include "typebind/PlayableTypes.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr mode_t kSharedFileMode = 0644;
 constexpr char kMimeAppsFileName[] = "mimeapps.list";
 constexpr char kIconCacheFileName[] = "icon-theme.cache";
+constexpr char kApplicationsFolder[] = "applications";
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -34,7 +37,7 @@ std::string IconThemeFolder(const DesktopPlaces& places) {
 
 void WriteDesktopEntry(const DesktopPlaces& places, const std::string& playerPath,
                        const std::vector<std::string>& mimeTypes) {
-    const std::string folder = places.dataHome + "/applications";
+    const std::string folder = places.dataHome + "/" + kApplicationsFolder;
     if (!MakeFolders(folder)) return;
     ReplaceFile(folder + "/" + kDesktopFileName, DesktopEntryText(playerPath, mimeTypes),
                 kSharedFileMode);
@@ -58,9 +61,15 @@ void PreferPlayerForTypes(const DesktopPlaces& places, const std::vector<std::st
     ReplaceFile(path, PreferApplication(*text, kDesktopFileName, mimeTypes), kSharedFileMode);
 }
 
+// The types of the extensions, as the desktop's MIME database gives them, that the player plays.
+std::vector<std::string> PlayedMimeTypes(const DesktopPlaces& places,
+                                         const std::vector<std::string>& extensions) {
+    return PlayableMimeTypes(MimeTypesForExtensions(LoadGlobRules(places.dataFolders), extensions));
+}
+
 // Desktops read caches of these folders; a stale cache would hide what was just written.
 void RefreshCaches(const DesktopPlaces& places) {
-    RunQuietly({"update-desktop-database", "-q", places.dataHome + "/applications"});
+    RunQuietly({"update-desktop-database", "-q", places.dataHome + "/" + kApplicationsFolder});
     struct stat info {};
     const std::string iconFolder = IconThemeFolder(places);
     if (stat((iconFolder + "/" + kIconCacheFileName).c_str(), &info) == 0) {
@@ -96,12 +105,26 @@ std::vector<std::string> MimeTypesForExtensions(const std::vector<GlobRule>& rul
 void IntegrateWithDesktop(const DesktopPlaces& places, const std::string& playerPath,
                           const std::vector<std::string>& extensions,
                           const std::vector<IconImage>& icons) {
-    const std::vector<std::string> mimeTypes =
-        PlayableMimeTypes(MimeTypesForExtensions(LoadGlobRules(places.dataFolders), extensions));
+    const std::vector<std::string> mimeTypes = PlayedMimeTypes(places, extensions);
     WriteDesktopEntry(places, playerPath, mimeTypes);
     WriteIcons(places, icons);
     PreferPlayerForTypes(places, mimeTypes);
     RefreshCaches(places);
+}
+
+bool HasInstalledEntry(const DesktopPlaces& places, const std::string& programFolder) {
+    const std::string installed = programFolder + install::DataFolderFromBin() +
+                                  kApplicationsFolder + "/" + kDesktopFileName;
+    for (const std::string& folder : places.dataFolders) {
+        std::error_code error;
+        const std::string shown = folder + "/" + kApplicationsFolder + "/" + kDesktopFileName;
+        if (std::filesystem::equivalent(installed, shown, error)) return true;
+    }
+    return false;
+}
+
+void BindInstalledEntry(const DesktopPlaces& places, const std::vector<std::string>& extensions) {
+    PreferPlayerForTypes(places, PlayedMimeTypes(places, extensions));
 }
 
 }  // namespace typebind

@@ -1,7 +1,9 @@
 // Makes the desktop open media files with the player, in the user's own folders only.
-// Written are a desktop entry naming the player's absolute path and the MIME types it plays
-// (PlayableTypes.h) among those of the extensions, the player's icon in the user's icon theme,
-// and the player first in the user's mimeapps.list for those types. Nothing is removed.
+// Run from a build folder, it writes a desktop entry naming the player's absolute path and the
+// MIME types it plays (PlayableTypes.h) among those of the extensions, and the player's icon in
+// the user's icon theme. Run from an installed tree whose desktop entry the desktop reads, it
+// binds that entry instead (a second entry would show a second "Vesk" in the menu). Either way
+// the entry comes first in the user's mimeapps.list for those types. Nothing is removed.
 //
 // Errors: every failure is ignored; the remaining steps are still done. Threads: one at a time.
 #pragma once
@@ -32,5 +34,13 @@ std::vector<std::string> MimeTypesForExtensions(const std::vector<GlobRule>& rul
 void IntegrateWithDesktop(const DesktopPlaces& places, const std::string& playerPath,
                           const std::vector<std::string>& extensions,
                           const std::vector<IconImage>& icons);
+
+// Whether the tree the programs in `programFolder` (with its trailing "/") were installed in
+// holds a desktop entry that one of the desktop's data folders shows.
+bool HasInstalledEntry(const DesktopPlaces& places, const std::string& programFolder);
+
+// Makes the installed entry the user's choice for the types the player plays among those of
+// the extensions; writes no entry and no icon of its own.
+void BindInstalledEntry(const DesktopPlaces& places, const std::vector<std::string>& extensions);
 
 }  // namespace typebind

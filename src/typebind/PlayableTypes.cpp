@@ -24,6 +24,10 @@ bool PlayerPlaysMimeType(const std::string& mimeType) {
            std::end(kPlayableMimeTypes);
 }
 
+std::vector<std::string> AllPlayableMimeTypes() {
+    return {std::begin(kPlayableMimeTypes), std::end(kPlayableMimeTypes)};
+}
+
 std::vector<std::string> PlayableMimeTypes(const std::vector<std::string>& mimeTypes) {
     std::vector<std::string> playable;
     std::copy_if(mimeTypes.begin(), mimeTypes.end(), std::back_inserter(playable),

@@ -13,6 +13,9 @@ namespace typebind {
 
 bool PlayerPlaysMimeType(const std::string& mimeType);
 
+// Every type the player plays.
+std::vector<std::string> AllPlayableMimeTypes();
+
 // The types of `mimeTypes` the player plays, in their order.
 std::vector<std::string> PlayableMimeTypes(const std::vector<std::string>& mimeTypes);
 

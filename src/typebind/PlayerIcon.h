@@ -1,6 +1,6 @@
 // The player's program icon, carried inside typebind, as PNG images for the icon theme.
 //
-// Errors: an image that cannot be decoded is left out. Threads: the main thread (Qt images).
+// Errors: none. Threads: any.
 #pragma once
 #include <vector>
 
@@ -8,7 +8,7 @@
 
 namespace typebind {
 
-// One PNG per size the icon holds (16, 32 and 48 pixels), smallest first.
+// One PNG per size the hicolor theme is given (16 to 256 pixels), smallest first.
 std::vector<IconImage> PlayerIconImages();
 
 }  // namespace typebind

@@ -41,8 +41,13 @@ int RunTypebind(const std::string& folder) {
     // The desktop gets only what the player plays: its own table, not the registry's.
     MediaTypeList played;
     BuildMediaTypes(played);
-    IntegrateWithDesktop(UserDesktopPlaces(), folder + kPlayerFileName, DistinctExtensions(played),
-                         PlayerIconImages());
+    const DesktopPlaces places = UserDesktopPlaces();
+    if (HasInstalledEntry(places, folder)) {
+        BindInstalledEntry(places, DistinctExtensions(played));
+    } else {
+        IntegrateWithDesktop(places, folder + kPlayerFileName, DistinctExtensions(played),
+                             PlayerIconImages());
+    }
     return 0;
 }
 

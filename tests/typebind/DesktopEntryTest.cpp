@@ -59,5 +59,15 @@ TEST(DesktopEntryTextTest, PassesTheValidator) {
     EXPECT_EQ(testsupport::ReadFile(home.Path("validator.txt")), "");
 }
 
+TEST(InstalledDesktopEntryTest, IsTheEntryTheInstalledTreeCarries) {
+    const std::string installed =
+        testsupport::ReadFile(std::string(VESK_SOURCE_DIR) + "/packaging/vesk.desktop");
+    EXPECT_EQ(installed, InstalledDesktopEntryText());
+    EXPECT_THAT(installed, HasSubstr("\nExec=vesk %F\n"));
+    EXPECT_THAT(installed, HasSubstr("\nCategories=AudioVideo;"));
+    EXPECT_THAT(installed, HasSubstr("audio/mpeg;"));
+    EXPECT_THAT(installed, HasSubstr("video/x-msvideo;"));
+}
+
 }  // namespace
 }  // namespace typebind

@@ -13,11 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/install/InstalledPaths.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ChildProcess.h"
 #include "support/TempHome.h"
+#include "typebind/DesktopEntry.h"
 #include "typebind/MimeAppsList.h"
 
 namespace typebind {
@@ -239,7 +241,7 @@ TEST_F(TypebindRunTest, YesWritesADesktopEntryForTheKnownTypes) {
 TEST_F(TypebindRunTest, YesPutsTheIconInTheUsersIconTheme) {
     AnswerWith(ui::AnswerYes);
     RunTypebind(kFolder);
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);
         const std::string path = home.Path("data/icons/hicolor/" + side + "x" + side + "/apps/vesk.png");
         QImage icon;
@@ -322,6 +324,55 @@ TEST_F(TypebindRunTest, TheSystemMimeDatabaseGivesTheTypes) {
     EXPECT_EQ(Trimmed(testsupport::RunAndCapture({"/usr/bin/xdg-mime", "query", "default",
                                                   "audio/mpeg"})),
               "vesk.desktop");
+}
+
+// A tree `cmake --install` made: typebind in its bin folder, the desktop entry in its data
+// folder.
+class InstalledTreeRunTest : public TypebindRunTest {
+protected:
+    void SetUp() override {
+        TypebindRunTest::SetUp();
+        bin = home.Path("tree/bin/");
+        data = std::filesystem::path(bin + install::DataFolderFromBin()).lexically_normal();
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(data + "/applications");
+        testsupport::WriteFile(data + "/applications/vesk.desktop", InstalledDesktopEntryText());
+    }
+
+    std::string bin;
+    std::string data;
+};
+
+TEST_F(InstalledTreeRunTest, BindsTheEntryTheDesktopShowsInsteadOfWritingASecond) {
+    home.SetVariable("XDG_DATA_DIRS", home.Path("system") + ":" + data);
+    AnswerWith(ui::AnswerYes);
+    RunTypebind(bin);
+    EXPECT_FALSE(testsupport::PathExists(home.Path("data/applications/vesk.desktop")));
+    EXPECT_FALSE(testsupport::PathExists(home.Path("data/icons")));
+    EXPECT_EQ(testsupport::ReadFile(data + "/applications/vesk.desktop"),
+              InstalledDesktopEntryText());
+    const std::string list = MimeApps();
+    for (const std::string& type : kExpectedTypes) {
+        const auto apps = ApplicationsFor(list, kDefaultApplicationsGroup, type);
+        ASSERT_FALSE(apps.empty()) << type;
+        EXPECT_EQ(apps.front(), "vesk.desktop") << type;
+    }
+    for (const std::string& type : kUnplayableTypes) {
+        EXPECT_THAT(ApplicationsFor(list, kDefaultApplicationsGroup, type), ElementsAre()) << type;
+    }
+    EXPECT_EQ(Trimmed(testsupport::RunAndCapture({"/usr/bin/xdg-mime", "query", "default",
+                                                  "audio/mpeg"})),
+              "vesk.desktop");
+    // The registry entries still name the player beside typebind.
+    EXPECT_EQ(StringAt(Root::ClassesRoot, "mp3_auto_file\\DefaultIcon", ""), bin + "vesk,1");
+}
+
+TEST_F(InstalledTreeRunTest, AnEntryNoDesktopShowsLeavesTheRunAsFromABuildFolder) {
+    AnswerWith(ui::AnswerYes);
+    RunTypebind(bin);
+    const std::string entry = testsupport::ReadFile(home.Path("data/applications/vesk.desktop"));
+    EXPECT_THAT(entry, HasSubstr("\nExec=\"" + bin + "vesk\" %F\n"));
+    EXPECT_TRUE(testsupport::PathExists(home.Path("data/icons/hicolor/48x48/apps/vesk.png")));
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The player's side of the video engine: VideoEngine.h's calls forwarded to the video module.
 // The module is mapped (with GStreamer) when a video is first used. It lies beside the
-// executable; without it the engine reports that it cannot be set up, as it does when
-// GStreamer is missing.
+// executable or in the installed tree's companion folder; without it the engine reports that
+// it cannot be set up, as it does when GStreamer is missing.
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 
+#include "platform/install/InstalledPaths.h"
 #include "platform/video/ModuleTable.h"
 #include "platform/video/VideoEngine.h"
 
@@ -15,18 +14,10 @@ namespace video {
 
 namespace {
 
-std::string ExecutableFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) return {};
-    const std::string text(path, static_cast<size_t>(length));
-    return text.substr(0, text.rfind('/') + 1);
-}
-
 // Loaded once; the module stays mapped until the process ends (GStreamer's threads and types
 // may outlive any one graph).
 const ModuleTable* LoadModule() {
-    const std::string path = ExecutableFolder() + kModuleFileName;
+    const std::string path = install::CompanionPath(kModuleFileName);
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
     const auto entry = reinterpret_cast<ModuleEntry>(dlsym(handle, kModuleEntry));

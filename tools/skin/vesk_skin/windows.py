@@ -14,17 +14,21 @@ METER_WELL = (34, 71, 247, 83)     # the two level meters and the balance reset
 EMBLEM_AT = (194, 17)
 
 
-def emblem_rgba(size):
-    """The Vesk badge: a bevelled ring around a dark disc with a lit V."""
+def emblem_rgba(size, detail=1.0):
+    """The Vesk badge: a bevelled ring around a dark disc with a lit V.
+
+    `detail` widens the bevels and the level dots (in pixels of the result), so a large
+    icon keeps the proportions the badge has at 48 px instead of hairlines."""
     def draw(d, f):
         s = size * f
+        u = f * detail
         d.ellipse((0, 0, s - 1, s - 1), fill=P.BORDER + (255,))
-        d.ellipse((f * 0.6, f * 0.6, s - 1 - f * 0.6, s - 1 - f * 0.6), fill=P.LIGHT + (255,))
-        d.ellipse((f * 1.6, f * 1.6, s - 1 - f * 0.6, s - 1 - f * 0.6), fill=P.SHADE + (255,))
-        d.ellipse((f * 1.6, f * 1.6, s - 1 - f * 1.6, s - 1 - f * 1.6), fill=P.HIGHLIGHT + (255,))
+        d.ellipse((u * 0.6, u * 0.6, s - 1 - u * 0.6, s - 1 - u * 0.6), fill=P.LIGHT + (255,))
+        d.ellipse((u * 1.6, u * 1.6, s - 1 - u * 0.6, s - 1 - u * 0.6), fill=P.SHADE + (255,))
+        d.ellipse((u * 1.6, u * 1.6, s - 1 - u * 1.6, s - 1 - u * 1.6), fill=P.HIGHLIGHT + (255,))
         ring = s * 0.13
         d.ellipse((ring, ring, s - 1 - ring, s - 1 - ring), fill=P.SHADE + (255,))
-        ring2 = ring + f * 0.8
+        ring2 = ring + u * 0.8
         d.ellipse((ring2, ring2, s - 1 - ring2, s - 1 - ring2), fill=P.SCREEN + (255,))
         pts = [(0.27, 0.30), (0.39, 0.30), (0.5, 0.60), (0.61, 0.30), (0.73, 0.30),
                (0.555, 0.74), (0.445, 0.74)]
@@ -33,7 +37,7 @@ def emblem_rgba(size):
         d.polygon([(x * s, y * s) for x, y in inner], fill=P.LED_HOT + (255,))
         for i, h in enumerate((0.05, 0.09, 0.06)):   # three level dots under the V
             cx = s * (0.42 + 0.08 * i)
-            d.rectangle((cx - f * 0.7, s * 0.8 - h * s * 0.5, cx + f * 0.7, s * 0.8),
+            d.rectangle((cx - u * 0.7, s * 0.8 - h * s * 0.5, cx + u * 0.7, s * 0.8),
                         fill=P.LED_DIM + (255,))
     return supersampled(size, size, draw, factor=8)
 
