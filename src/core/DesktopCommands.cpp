@@ -2,6 +2,7 @@
 #include "DesktopCommands.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "RuntimeVars.h"
 #include "core/GadgetNumbers.h"
@@ -22,9 +23,10 @@ bool PlayingOrPaused() {
     return Runtime.PlayState == StatePlaying || Runtime.PlayState == StatePaused;
 }
 
-}  // namespace
-
+// Whole milliseconds of `us` microseconds (toward zero).
 int64_t UsToMs(int64_t us) { return us / kUsPerMs; }
+
+}  // namespace
 
 void PlayCommand() {
     if (Runtime.PlayState == StatePaused) {
@@ -57,7 +59,8 @@ void SeekToCommand() {
 }
 
 void SetVolumeCommand() {
-    const auto volume = static_cast<int>(std::clamp<int64_t>(ui::EventAmount(), kVolumeMin, kVolumeMax));
+    const auto volume =
+        static_cast<int>(std::clamp<int64_t>(ui::EventAmount(), kVolumeMin, kVolumeMax));
     gadgets::LevelSetValue(numbers::kVolumeBar, volume);
     ApplyVolumeBalance();
     ApplyMute();

@@ -1,11 +1,10 @@
-// The commands that only the desktop's media controls give (Menus.h, 20..25), each read from
-// the current EventMenu record. They use the controller's own operations, so they behave as
-// the buttons and keys that do the same.
+// The commands that only the desktop's media controls give (Menus.h, 20..25).
+// Each reads the current EventMenu record and uses the controller's own operations, so it
+// behaves as the buttons and keys that do the same.
 //
 // Threads: GUI thread only, from the menu handler. Errors: none; a command that does not fit
 // the moment (a pause while stopped, a file that cannot be added) does nothing.
 #pragma once
-#include <cstdint>
 
 // Plays the current entry while stopped, resumes while paused.
 void PlayCommand();
@@ -22,6 +21,3 @@ void SetVolumeCommand();
 // Adds the record's first file to the playlist and plays it; a file already listed is played
 // where it stands.
 void OpenAndPlayCommand();
-
-// Whole milliseconds of `us` microseconds (toward zero).
-int64_t UsToMs(int64_t us);

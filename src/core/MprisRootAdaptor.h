@@ -1,6 +1,6 @@
-// The org.mpris.MediaPlayer2 interface: who the player is and the two window commands. Raise
-// and Quit are queued as the records the tray's left click and the tray menu's Exit make, so
-// they are handled as those are.
+// The org.mpris.MediaPlayer2 interface: who the player is and the two window commands.
+// Raise and Quit are queued as the records the tray's left click and the tray menu's Exit
+// make, so they are handled as those are.
 //
 // Threads: GUI thread (Qt D-Bus delivers calls there). Errors: none.
 #pragma once

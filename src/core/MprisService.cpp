@@ -1,14 +1,15 @@
 // The MPRIS 2 service's life on the session bus and its change signals.
 #include "MprisService.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "MprisPlayerAdaptor.h"
 #include "MprisRootAdaptor.h"

@@ -1,5 +1,5 @@
-// The player on the session bus as an MPRIS 2 media player (org.mpris.MediaPlayer2.vesk), so
-// the desktop's media keys and sound menu reach it. The two interfaces are adaptors
+// The player on the session bus as an MPRIS 2 media player (org.mpris.MediaPlayer2.vesk).
+// The desktop's media keys and sound menu reach it there. The two interfaces are adaptors
 // (MprisRootAdaptor, MprisPlayerAdaptor) on one object at /org/mpris/MediaPlayer2.
 // PropertiesChanged and Seeked go out from the loop's passes when what they tell has changed
 // since the last pass; nothing is sent otherwise.

@@ -143,7 +143,8 @@ QVariantMap MetadataOf(const MprisState& state) {
                     QVariant::fromValue(QDBusObjectPath(TrackIdOf(state.trackIndex))));
     if (state.trackIndex < 0) return metadata;
     if (state.lengthUs > 0) {
-        metadata.insert(QStringLiteral("mpris:length"), QVariant::fromValue<qlonglong>(state.lengthUs));
+        metadata.insert(QStringLiteral("mpris:length"),
+                        QVariant::fromValue<qlonglong>(state.lengthUs));
     }
     metadata.insert(QStringLiteral("xesam:title"), QString::fromStdString(state.title));
     metadata.insert(QStringLiteral("xesam:url"), FileUrlOf(state.path));
@@ -192,7 +193,8 @@ QVariantMap ChangedPlayerProperties(const MprisState& before, const MprisState& 
     const Flags was = FlagsOf(before);
     const Flags is = FlagsOf(after);
     const std::pair<const char*, bool> changed[] = {
-        {"PlaybackStatus", PlaybackStatusText(before.playState) != PlaybackStatusText(after.playState)},
+        {"PlaybackStatus",
+         PlaybackStatusText(before.playState) != PlaybackStatusText(after.playState)},
         {"Metadata", !SameTrack(before, after)},
         {"Volume", before.volume != after.volume},
         {"CanGoNext", was.canGoNext != is.canGoNext},
@@ -203,7 +205,8 @@ QVariantMap ChangedPlayerProperties(const MprisState& before, const MprisState& 
     };
     QVariantMap properties;
     for (const auto& [name, differs] : changed) {
-        if (differs) properties.insert(QString::fromLatin1(name), all.value(QString::fromLatin1(name)));
+        if (differs)
+            properties.insert(QString::fromLatin1(name), all.value(QString::fromLatin1(name)));
     }
     return properties;
 }

@@ -1,6 +1,6 @@
-// What the desktop's media controls are shown of the player: the state behind the properties
-// of the org.mpris.MediaPlayer2.Player interface, read from the runtime record, the playlist
-// and the volume bar, and the D-Bus values made of it. Times are in microseconds, as the
+// What the desktop's media controls are shown of the player, and its D-Bus values.
+// The state behind the properties of the org.mpris.MediaPlayer2.Player interface is read from
+// the runtime record, the playlist and the volume bar. Times are in microseconds, as the
 // interface counts them.
 //
 // Threads: GUI thread (CurrentMprisState); the rest are pure. Errors: none.
@@ -12,13 +12,13 @@
 #include <string>
 
 struct MprisState {
-    int playState = 0;      // Runtime.PlayState
-    int trackIndex = -1;    // the playlist index of the current track; -1: none
-    int64_t lengthUs = 0;   // the track's length as its row shows it; 0 when unknown
-    std::string title;      // as its row shows it (bytes)
-    std::string path;       // bytes, as listed
-    int volume = 0;         // the volume bar, 0..100
-    int entries = 0;        // playlist entries
+    int playState = 0;     // Runtime.PlayState
+    int trackIndex = -1;   // the playlist index of the current track; -1: none
+    int64_t lengthUs = 0;  // the track's length as its row shows it; 0 when unknown
+    std::string title;     // as its row shows it (bytes)
+    std::string path;      // bytes, as listed
+    int volume = 0;        // the volume bar, 0..100
+    int entries = 0;       // playlist entries
     bool operator==(const MprisState&) const = default;
 };
 

@@ -1,15 +1,14 @@
-// The media controls' methods and properties on the real start-up, offscreen: each call is
-// queued as a command and handled by the loop's passes, as the buttons, menus and keys are.
-// The adaptors are used directly (no bus); the bus itself is the end-to-end test's.
-#include <QObject>
+// The media controls' methods and properties on the real start-up, offscreen.
+// Each call is queued as a command and handled by the loop's passes, as the buttons, menus and
+// keys are. The adaptors are used directly (no bus); the bus itself is the end-to-end test's.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <string>
 
 #include "PlayerTestSupport.h"
 #include "core/Bye.h"
 #include "core/GadgetNumbers.h"
-#include "core/Hello.h"
 #include "core/MprisPlayerAdaptor.h"
 #include "core/MprisRootAdaptor.h"
 #include "core/MprisState.h"
@@ -59,8 +58,8 @@ protected:
     std::string second;
     std::unique_ptr<PlayerFixture> player;
     QObject host;
-    MprisRootAdaptor* root = nullptr;          // owned by host
-    MprisPlayerAdaptor* transport = nullptr;   // owned by host
+    MprisRootAdaptor* root = nullptr;         // owned by host
+    MprisPlayerAdaptor* transport = nullptr;  // owned by host
 };
 
 TEST_F(MediaControls, PlayAndPauseDoOnlyWhatTheirNamesSay) {
@@ -74,20 +73,27 @@ TEST_F(MediaControls, PlayAndPauseDoOnlyWhatTheirNamesSay) {
         bool sameChannel;
         int button;
     } steps[] = {
-        {"Play while playing", &MprisPlayerAdaptor::Play, StatePlaying, true, numbers::kPlayingButton},
+        {"Play while playing", &MprisPlayerAdaptor::Play, StatePlaying, true,
+         numbers::kPlayingButton},
         {"Pause", &MprisPlayerAdaptor::Pause, StatePaused, true, numbers::kPausedButton},
-        {"Pause while paused", &MprisPlayerAdaptor::Pause, StatePaused, true, numbers::kPausedButton},
-        {"Play while paused", &MprisPlayerAdaptor::Play, StatePlaying, true, numbers::kPlayingButton},
+        {"Pause while paused", &MprisPlayerAdaptor::Pause, StatePaused, true,
+         numbers::kPausedButton},
+        {"Play while paused", &MprisPlayerAdaptor::Play, StatePlaying, true,
+         numbers::kPlayingButton},
         {"PlayPause", &MprisPlayerAdaptor::PlayPause, StatePaused, true, numbers::kPausedButton},
-        {"PlayPause again", &MprisPlayerAdaptor::PlayPause, StatePlaying, true, numbers::kPlayingButton},
+        {"PlayPause again", &MprisPlayerAdaptor::PlayPause, StatePlaying, true,
+         numbers::kPlayingButton},
         {"Stop", &MprisPlayerAdaptor::Stop, StateStopped, false, numbers::kPlayButton},
-        {"Pause while stopped", &MprisPlayerAdaptor::Pause, StateStopped, false, numbers::kPlayButton},
-        {"Play while stopped", &MprisPlayerAdaptor::Play, StatePlaying, false, numbers::kPlayingButton},
+        {"Pause while stopped", &MprisPlayerAdaptor::Pause, StateStopped, false,
+         numbers::kPlayButton},
+        {"Play while stopped", &MprisPlayerAdaptor::Play, StatePlaying, false,
+         numbers::kPlayingButton},
     };
     for (const auto& step : steps) {
         const int before = Runtime.PlayState;
         (transport->*step.method)();
-        EXPECT_EQ(Runtime.PlayState, before) << "queued for the loop, not done at once: " << step.call;
+        EXPECT_EQ(Runtime.PlayState, before)
+            << "queued for the loop, not done at once: " << step.call;
         player->Pump();
         EXPECT_EQ(Runtime.PlayState, step.state) << step.call;
         EXPECT_EQ(Runtime.Channel == first, step.sameChannel) << step.call;
@@ -233,8 +239,8 @@ TEST_F(MediaControls, NameThePlayerAndWhatItPlays) {
     EXPECT_EQ(root->Identity(), "Vesk");
     EXPECT_EQ(root->DesktopEntry(), "vesk");
     EXPECT_EQ(root->SupportedUriSchemes(), QStringList{"file"});
-    for (const char* type : {"audio/mpeg", "audio/x-vorbis+ogg", "audio/x-wav", "audio/x-mod",
-                             "video/x-msvideo"}) {
+    for (const char* type :
+         {"audio/mpeg", "audio/x-vorbis+ogg", "audio/x-wav", "audio/x-mod", "video/x-msvideo"}) {
         EXPECT_TRUE(root->SupportedMimeTypes().contains(type)) << type;
     }
     EXPECT_FALSE(root->SupportedMimeTypes().contains("audio/flac"));

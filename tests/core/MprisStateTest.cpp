@@ -1,8 +1,8 @@
-// The media controls' view of the player: texts, URIs, lengths and which properties changed;
-// and the controller's conversions between bytes and milliseconds that seeking rests on.
-#include <QDBusObjectPath>
+// The media controls' view of the player: texts, URIs, lengths and which properties changed.
+// Also the controller's conversions between bytes and milliseconds that seeking rests on.
 #include <gtest/gtest.h>
 
+#include <QDBusObjectPath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +66,8 @@ TEST(MprisState, LocalPathsOfUris) {
         {"file:///a.ogg?x=1", std::nullopt},
         {"/music/tone.ogg", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(LocalPathOfUri(QString::fromUtf8(c.uri)), c.path) << c.uri;
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalPathOfUri(QString::fromUtf8(c.uri)), c.path) << c.uri;
     // What the player names, it takes back.
     const std::string odd = "/m/caf\xE9 #1%.ogg";
     EXPECT_EQ(LocalPathOfUri(FileUrlOf(odd)), odd);
@@ -77,9 +78,15 @@ TEST(MprisState, LengthTextsInMicroseconds) {
         const char* text;
         int64_t us;
     } cases[] = {
-        {"0:03:25", 205'000'000}, {"1:02:03", 3'723'000'000}, {"3:25", 205'000'000},
-        {"0:00:00", 0},           {"***", 0},                 {"", 0},
-        {"0:03:", 0},             {"12", 0},                  {"0:0x:10", 0},
+        {"0:03:25", 205'000'000},
+        {"1:02:03", 3'723'000'000},
+        {"3:25", 205'000'000},
+        {"0:00:00", 0},
+        {"***", 0},
+        {"", 0},
+        {"0:03:", 0},
+        {"12", 0},
+        {"0:0x:10", 0},
         {"1:2:3:4", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(LengthTextUs(c.text), c.us) << c.text;
@@ -126,7 +133,9 @@ TEST(MprisState, OnlyWhatChangedIsSignalled) {
         {"next track", Track(0), Track(1), {"Metadata"}},
         {"new title", Track(0), renamed, {"Metadata"}},
         {"volume", Track(0), Track(0, 30), {"Volume"}},
-        {"emptied", stopped, empty,
+        {"emptied",
+         stopped,
+         empty,
          {"CanGoNext", "CanGoPrevious", "CanPause", "CanPlay", "Metadata"}},
     };
     for (const auto& c : cases) {

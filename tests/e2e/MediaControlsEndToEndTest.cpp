@@ -1,6 +1,6 @@
-// The real player on a private session bus, driven by the desktop's own MPRIS client
-// (playerctl) under Xvfb, with a bus monitor watching its change signals. Sound goes through
-// SDL's disk driver, so what is heard tells what the player did.
+// The real player on a private session bus, driven by playerctl under Xvfb.
+// playerctl is the desktop's own MPRIS client; a bus monitor watches the change signals. Sound
+// goes through SDL's disk driver, so what is heard tells what the player did.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -187,7 +187,8 @@ TEST_F(MediaControlsEndToEnd, VolumeIsHeardSignalledAndSavedByQuit) {
     RunAndCapture({kSend, "--session", "--type=method_call", std::string("--dest=") + kService,
                    "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
     EXPECT_EQ(player->Process().WaitForExit(20s), std::optional<int>(0));
-    const auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
+    const auto volume =
+        registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->text, "40");
 }

@@ -1,8 +1,9 @@
 // The private session bus: dbus-daemon in the foreground, its socket in the test's home.
 #include "support/SessionBus.h"
 
-#include <chrono>
 #include <sys/stat.h>
+
+#include <chrono>
 
 namespace testsupport {
 namespace {

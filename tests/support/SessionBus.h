@@ -1,6 +1,7 @@
-// A private D-Bus session bus for a test: dbus-daemon listening on a socket in the test's
-// home, and DBUS_SESSION_BUS_ADDRESS naming it (through the home, which restores the
-// variable), so every child the test starts uses this bus and no other.
+// A private D-Bus session bus for a test.
+// dbus-daemon listens on a socket in the test's home, and DBUS_SESSION_BUS_ADDRESS names it
+// (through the home, which restores the variable), so every child the test starts uses this
+// bus and no other.
 #pragma once
 #include <memory>
 #include <string>

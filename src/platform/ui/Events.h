@@ -47,10 +47,10 @@ struct EventRecord {
     int window = kNoWindow;  // window number (0 main, 1 info, 2 playlist, 3 video, 5 settings)
     int gadget = kNoGadget;  // gadget number of the control, when the event came from one
     int menuId = 0;          // EventMenu: menu identifier (Menus.h)
-    int64_t amount = 0;      // EventMenu: the number a command carries (a time, a volume)
     int trayType = -1;       // EventTray: one of TrayType
     int wheelDelta = 0;      // EventWheel: Qt angle delta, 120 per notch, positive away from user
     std::vector<std::string> droppedNames;  // EventDropFiles, or a command's file: local paths
+    int64_t amount = 0;  // EventMenu: the number a command carries (a time, a volume)
 };
 
 // Lets Qt dispatch pending native events, then takes one record off the queue and makes it
