@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlayerTestSupport.h"
+#include "support/ChildProcess.h"
 #include "core/Bye.h"
 #include "core/GadgetNumbers.h"
 #include "core/MprisPlayerAdaptor.h"
@@ -157,6 +158,24 @@ TEST_F(MediaControls, SeekingMovesThePlaceAndShowsIt) {
     player->Pump();
     EXPECT_EQ(Runtime.CurrentIndex, 1);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
+}
+
+TEST_F(MediaControls, SeekingMovesAVideoToo) {
+    Start({std::string(VESK_FIXTURES_DIR) + "/video/mpeg4-mp3-16x9.avi"});
+    ASSERT_TRUE(PlaybackHasVideo());
+    PauseAndWait();
+    const int seeksBefore = Seeks;
+    transport->SetPosition(QDBusObjectPath(TrackIdOf(0)), 1'000'000);
+    player->Pump();
+    EXPECT_EQ(Seeks, seeksBefore + 1);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            QTest::qWait(10);
+            return transport->Position() == 1'000'000;
+        },
+        std::chrono::seconds(3)))
+        << transport->Position();
+    EXPECT_TRUE(LedShows(numbers::kPlayTimeLed, "0:00:01"));
 }
 
 TEST_F(MediaControls, SeekingWhileStoppedDoesNothing) {
