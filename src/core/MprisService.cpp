@@ -93,8 +93,6 @@ void StartMediaControls() {
     AtEnd(StopMediaControls);
 }
 
-bool MediaControlsOffered() { return Current() != nullptr; }
-
 void PublishMediaControlChanges() {
     Service* service = Current().get();
     if (!service) return;

@@ -12,8 +12,6 @@
 // with AtEnd. Does nothing when no session bus is named: neither DBUS_SESSION_BUS_ADDRESS nor a
 // socket "bus" in XDG_RUNTIME_DIR (a bus is never started for the player).
 void StartMediaControls();
-// Whether the service is offered.
-bool MediaControlsOffered();
 // Sends PropertiesChanged for the player properties that changed since the last call, and
 // Seeked after a jump of the position. Nothing without the service.
 void PublishMediaControlChanges();

@@ -55,9 +55,13 @@ std::optional<std::string> PercentDecoded(const std::string& text) {
     return bytes;
 }
 
+// Read through the const list, so the rows see no change. The cursor is mostly on the entry
+// already; only otherwise is the list walked.
 const PlaylistEntry* EntryAt(int index) {
-    if (index < 0 || index >= Playlist.Count()) return nullptr;
-    return &*std::next(Playlist.begin(), index);
+    const PlaylistList& list = Playlist;
+    if (index < 0 || index >= list.Count()) return nullptr;
+    if (list.Index() == index) return list.Current();
+    return &*std::next(list.begin(), index);
 }
 
 }  // namespace
