@@ -13,6 +13,7 @@
 #include "SystemChecks.h"
 #include "_main.h"
 #include "Menus.h"
+#include "MprisService.h"
 #include "PlayerReset.h"
 #include "__menuWndProc.h"
 #include "__sysTrayWndProc.h"
@@ -208,6 +209,7 @@ bool StartUp(int argc, char** argv) {
     ShowMainWindowStep();
     PlayGreeting();
     InitAudioLibraryStep();
+    StartMediaControls();
     if (argc > 1) ProcessCommandLine(argc, argv);
     RestoreBalance();
     return true;

@@ -26,6 +26,13 @@ enum MenuCommand : int {
     CommandLeaveFullScreen = 17,  // Esc
     CommandPlaySelected = 18,     // Enter in the playlist window
     CommandSpacePlayPause = 19,   // Space
+    // Given by the desktop's media controls alone; no item or key carries them.
+    CommandPlay = 20,         // plays, or resumes a pause; nothing while playing
+    CommandPause = 21,        // pauses; nothing unless playing
+    CommandSeekBy = 22,       // the record's amount: microseconds on (negative: back)
+    CommandSeekTo = 23,       // the record's amount: microseconds from the track's start
+    CommandSetVolume = 24,    // the record's amount: the volume bar's value, 0..100
+    CommandOpenAndPlay = 25,  // the record's first file: added to the playlist and played
 };
 
 enum PopupMenuNumber : int {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "MprisService.h"
 #include "RuntimeVars.h"
 #include "core/GadgetNumbers.h"
 #include "platform/ui/Application.h"
@@ -98,6 +99,7 @@ void RunLoopPass() {
     RouteByEvent();
     ReportFinishedPlaylistSave();
     const int playbackDueMs = SomethingPlays() ? PlaybackTick() : kIdleWaitMs;
+    PublishMediaControlChanges();
     WaitAfterPass(playbackDueMs);
 }
 

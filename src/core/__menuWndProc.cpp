@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Bye.h"
+#include "DesktopCommands.h"
 #include "Hello.h"
 #include "Menus.h"
 #include "RuntimeVars.h"
@@ -30,7 +31,7 @@ void FullScreenKey() {
 
 using Command = void (*)();
 
-constexpr std::array<std::pair<int, Command>, 18> kCommands = {{
+constexpr std::array<std::pair<int, Command>, 24> kCommands = {{
     {CommandAddFiles, AddFilesDialog},
     {CommandDeleteFile, DeleteSelectedEntry},
     {CommandAddFolder, AddFolderDialog},
@@ -49,6 +50,12 @@ constexpr std::array<std::pair<int, Command>, 18> kCommands = {{
     {CommandFullScreen, FullScreenKey},
     {CommandLeaveFullScreen, FullScreenKey},
     {CommandSpacePlayPause, PlayPauseCommand},
+    {CommandPlay, PlayCommand},
+    {CommandPause, PauseCommand},
+    {CommandSeekBy, SeekByCommand},
+    {CommandSeekTo, SeekToCommand},
+    {CommandSetVolume, SetVolumeCommand},
+    {CommandOpenAndPlay, OpenAndPlayCommand},
 }};
 
 Command CommandFor(int id) {

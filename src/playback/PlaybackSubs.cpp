@@ -28,6 +28,7 @@ DWORD Level = 0;
 int MeterLeft = 0;
 int MeterRight = 0;
 std::string TimeText;
+int Seeks = 0;
 
 namespace {
 
@@ -266,6 +267,23 @@ QWORD AudioSeekBytes(int percent, QWORD length) {
     return static_cast<QWORD>(bytes);
 }
 
+int64_t BytesToMs(QWORD bytes, int32_t bytesPerSecond) {
+    if (bytesPerSecond <= 0) return 0;
+    const auto perSecond = static_cast<QWORD>(bytesPerSecond);
+    const QWORD rest = bytes % perSecond;
+    return static_cast<int64_t>(bytes / perSecond * kMsPerSecond +
+                                (rest * kMsPerSecond + perSecond / 2) / perSecond);
+}
+
+QWORD MsToBytes(int64_t ms, int32_t bytesPerSecond, int32_t frameBytes) {
+    if (bytesPerSecond <= 0 || ms <= 0) return 0;
+    const QWORD bytes = static_cast<QWORD>(ms / kMsPerSecond) * static_cast<QWORD>(bytesPerSecond) +
+                        static_cast<QWORD>(ms % kMsPerSecond) * static_cast<QWORD>(bytesPerSecond) /
+                            static_cast<QWORD>(kMsPerSecond);
+    if (frameBytes <= 0) return bytes;
+    return bytes - bytes % static_cast<QWORD>(frameBytes);
+}
+
 int64_t VideoSeekMs(int percent, int durationMs) {
     return static_cast<int64_t>(durationMs / 100) * percent;
 }
@@ -448,6 +466,7 @@ int PickRandomIndex() {
 
 void SeekToSlider() {
     if (!PlayingOrPaused()) return;
+    ++Seeks;
     const int percent = gadgets::HSliderGetValue(numbers::kPositionSlider);
     if (Runtime.Channel != 0) {
         BASS_ChannelSetPosition(Runtime.Channel,
@@ -455,6 +474,71 @@ void SeekToSlider() {
     } else if (IsVideoOpen(CurrentVideo.get())) {
         SeekVideo(CurrentVideo.get(), VideoSeekMs(percent, VideoDurationMs(CurrentVideo.get())));
     }
+}
+
+namespace {
+
+// Bytes of one sample frame of the channel: 2 per channel, at most two channels counted.
+int32_t FrameBytes(DWORD channel) {
+    BASS_CHANNELINFO info{};
+    if (!BASS_ChannelGetInfo(channel, &info)) return 0;
+    return static_cast<int32_t>(std::min<DWORD>(info.chans, 2) * 2);
+}
+
+void ShowAudioPlace(DWORD channel) {
+    SetTimeLabel(numbers::kPlayTimeLed, FormatPlayPosition(channel));
+    gadgets::HSliderSetValue(
+        numbers::kPositionSlider,
+        AudioSliderPercent(static_cast<int32_t>(BASS_ChannelGetPosition(channel)),
+                           static_cast<int32_t>(BASS_ChannelGetLength(channel))));
+}
+
+void ShowVideoPlace(VideoMedia* video, int positionMs) {
+    TimeText = FormatVideoTime(positionMs);
+    SetTimeLabel(numbers::kPlayTimeLed, TimeText);
+    gadgets::HSliderSetValue(numbers::kPositionSlider,
+                             VideoSliderPercent(positionMs, VideoDurationMs(video), 0));
+}
+
+}  // namespace
+
+void SeekToMs(int64_t ms) {
+    if (!PlayingOrPaused()) return;
+    const int64_t target = std::clamp<int64_t>(ms, 0, PlaybackLengthMs());
+    if (Runtime.Channel != 0) {
+        const DWORD channel = Runtime.Channel;
+        BASS_ChannelSetPosition(
+            channel, MsToBytes(target, ChannelBytesPerSecond(channel), FrameBytes(channel)));
+        ShowAudioPlace(channel);
+    } else if (IsVideoOpen(CurrentVideo.get())) {
+        SeekVideo(CurrentVideo.get(), target);
+        ShowVideoPlace(CurrentVideo.get(), static_cast<int>(target));
+    } else {
+        return;
+    }
+    ++Seeks;
+}
+
+int64_t PlaybackPositionMs() {
+    if (!PlayingOrPaused()) return 0;
+    if (Runtime.Channel != 0) {
+        const QWORD position = BASS_ChannelGetPosition(Runtime.Channel);
+        if (position == ~QWORD{0}) return 0;
+        return BytesToMs(position, ChannelBytesPerSecond(Runtime.Channel));
+    }
+    if (IsVideoOpen(CurrentVideo.get())) return std::max(VideoPositionMs(CurrentVideo.get()), 0);
+    return 0;
+}
+
+int64_t PlaybackLengthMs() {
+    if (!PlayingOrPaused()) return 0;
+    if (Runtime.Channel != 0) {
+        const QWORD length = BASS_ChannelGetLength(Runtime.Channel);
+        if (length == ~QWORD{0}) return 0;
+        return BytesToMs(length, ChannelBytesPerSecond(Runtime.Channel));
+    }
+    if (IsVideoOpen(CurrentVideo.get())) return std::max(VideoDurationMs(CurrentVideo.get()), 0);
+    return 0;
 }
 
 int PlaybackTick() {
@@ -514,4 +598,5 @@ void ResetControllerState() {
     MeterLeft = 0;
     MeterRight = 0;
     TimeText.clear();
+    Seeks = 0;
 }

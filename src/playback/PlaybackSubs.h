@@ -21,7 +21,10 @@ extern int MeterLeft;
 extern int MeterRight;
 // The last elapsed-time text of a video ("H:MM:SS").
 extern std::string TimeText;
-// As before start-up: no level read, meters at 0, no time text.
+// Jumps of the playing position made so far (a slider release, a seek command): a listener
+// that sees it change tells a jump from the position simply moving on.
+extern int Seeks;
+// As before start-up: no level read, meters at 0, no time text, no jumps counted.
 void ResetControllerState();
 
 // --- Operations ----------------------------------------------------------------------------
@@ -43,6 +46,13 @@ void PlayPreviousEntry();
 int PickRandomIndex();
 // Moves the track to the position slider's per cent.
 void SeekToSlider();
+// Moves the playing or paused track to `ms` from its start (clamped to 0..its length) and
+// shows the new place on the time label and the position slider at once; nothing while
+// stopped.
+void SeekToMs(int64_t ms);
+// Where the playing or paused track is and how long it is, in milliseconds; 0 while stopped.
+int64_t PlaybackPositionMs();
+int64_t PlaybackLengthMs();
 // The per-pass update while PlayState is 1: time, meters, position slider, end of track.
 // Returns the milliseconds (at least 1) until one of those displays is next due to change:
 // for a channel the start of its next level window, for a video the next second of the time
@@ -92,6 +102,10 @@ QWORD AudioSeekBytes(int percent, QWORD length);
 // Milliseconds from `positionMs` until a video's time label, position slider or end is next
 // due: the next whole second, the next per cent of `durationMs`, the end; at least 1.
 int VideoDueMs(int positionMs, int durationMs);
+// Milliseconds of `bytes` at `bytesPerSecond` (to the nearest), and back (down to a whole
+// frame of `frameBytes`); 0 when the rate is unknown (0 or less).
+int64_t BytesToMs(QWORD bytes, int32_t bytesPerSecond);
+QWORD MsToBytes(int64_t ms, int32_t bytesPerSecond, int32_t frameBytes);
 // The video time of `percent`: (duration / 100, integer) x percent.
 int64_t VideoSeekMs(int percent, int durationMs);
 // The video volume for the volume bar: (volume - 100) / 2, truncated toward zero (0..-50 dB).

@@ -1,6 +1,10 @@
 // Starting the real player for an end-to-end test, and reading what its disk output heard.
 #include "HeardPlayer.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -35,6 +39,19 @@ bool HeardPlayer::SoundAfter(size_t from) const {
 
 bool HeardPlayer::SoundIsHeardAfter(size_t from, std::chrono::milliseconds within) const {
     return testsupport::WaitUntil([&] { return SoundAfter(from); }, within);
+}
+
+int HeardPlayer::NextBytesPeak(size_t bytes) const {
+    const size_t from = HeardBytes();
+    testsupport::WaitUntil([&] { return HeardBytes() >= from + bytes; }, 5s);
+    const std::string heard = testsupport::ReadFile(output_);
+    int peak = 0;
+    for (size_t i = from & ~size_t{1}; i + 1 < heard.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(heard[i]) |
+                                                 static_cast<uint8_t>(heard[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
 }
 
 bool HeardPlayer::NextBytesHoldSound(size_t bytes) const {

@@ -33,6 +33,9 @@ public:
     bool SoundIsHeardAfter(size_t from, std::chrono::milliseconds within) const;
     // Waits until at least `bytes` more were written, then tells whether they held sound.
     bool NextBytesHoldSound(size_t bytes) const;
+    // Waits until at least `bytes` more were written, then tells their largest sample
+    // magnitude (16-bit, 0..32768).
+    int NextBytesPeak(size_t bytes) const;
 
 private:
     std::string output_;

@@ -25,6 +25,9 @@ TempHome::TempHome() {
     SetVariable("XDG_RUNTIME_DIR", Path("runtime"));
     SetVariable("XDG_DATA_HOME", Path("data"));
     SetVariable("TMPDIR", Path("tmp"));
+    // The user's own session bus stays out of reach: a player under test must not take the
+    // desktop's media keys. Tests that want a bus start one of their own.
+    SetVariable("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
 }
 
 TempHome::~TempHome() {

@@ -1,6 +1,7 @@
 // A throw-away home with the user's folder variables pointed into it, and test file helpers.
 // HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME and TMPDIR point into a fresh folder
-// for the life of the object, and are restored afterwards.
+// for the life of the object, and DBUS_SESSION_BUS_ADDRESS is unset; all are restored
+// afterwards.
 #pragma once
 #include <map>
 #include <optional>

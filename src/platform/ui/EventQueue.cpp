@@ -42,6 +42,7 @@ const EventRecord& CurrentEvent() { return Current(); }
 int EventWindowNumber() { return Current().window; }
 int EventGadgetNumber() { return Current().gadget; }
 int EventMenuId() { return Current().menuId; }
+int64_t EventAmount() { return Current().amount; }
 int EventTrayType() { return Current().trayType; }
 int EventWheelDelta() { return Current().wheelDelta; }
 const std::vector<std::string>& EventDroppedFiles() { return Current().droppedNames; }

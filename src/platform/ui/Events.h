@@ -6,6 +6,7 @@
 //
 // Threads: GUI thread only. Errors: none; an empty queue answers EventNone.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ struct EventRecord {
     int code = EventNone;
     int window = kNoWindow;  // window number (0 main, 1 info, 2 playlist, 3 video, 5 settings)
     int gadget = kNoGadget;  // gadget number of the control, when the event came from one
-    int menuId = 0;          // EventMenu: menu identifier 1..19
+    int menuId = 0;          // EventMenu: menu identifier (Menus.h)
     int trayType = -1;       // EventTray: one of TrayType
     int wheelDelta = 0;      // EventWheel: Qt angle delta, 120 per notch, positive away from user
-    std::vector<std::string> droppedNames;  // EventDropFiles: local paths as bytes
+    std::vector<std::string> droppedNames;  // EventDropFiles, or a command's file: local paths
+    int64_t amount = 0;  // EventMenu: the number a command carries (a time, a volume)
 };
 
 // Lets Qt dispatch pending native events, then takes one record off the queue and makes it
@@ -59,6 +61,7 @@ const EventRecord& CurrentEvent();
 int EventWindowNumber();
 int EventGadgetNumber();
 int EventMenuId();
+int64_t EventAmount();
 int EventTrayType();
 int EventWheelDelta();
 const std::vector<std::string>& EventDroppedFiles();

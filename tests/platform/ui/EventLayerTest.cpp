@@ -243,7 +243,7 @@ TEST_F(EventLayer, ShortcutQueuesAMenuEvent) {
 }
 
 TEST_F(EventLayer, DispatchPendingAndDiscardDropsRecords) {
-    ui::PostEvent({ui::EventTray, ui::kNoWindow, ui::kNoGadget, 0, ui::TrayLeftUp, 0, {}});
+    ui::PostEvent({ui::EventTray, ui::kNoWindow, ui::kNoGadget, 0, ui::TrayLeftUp, 0, {}, 0});
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
     ui::DispatchPendingAndDiscard();
     EXPECT_EQ(ui::QueuedEventCount(), 0u);
@@ -251,13 +251,19 @@ TEST_F(EventLayer, DispatchPendingAndDiscardDropsRecords) {
 }
 
 TEST_F(EventLayer, PostedRecordsComeOutInOrderWithTheirData) {
-    ui::PostEvent({ui::EventTray, ui::kNoWindow, ui::kNoGadget, 0, ui::TrayRightDoubleClick, 0, {}});
-    ui::PostEvent({ui::EventGadget, 0, 33, 0, -1, 0, {}});
+    ui::PostEvent({ui::EventTray, ui::kNoWindow, ui::kNoGadget, 0, ui::TrayRightDoubleClick, 0, {}, 0});
+    ui::PostEvent({ui::EventGadget, 0, 33, 0, -1, 0, {}, 0});
+    ui::PostEvent({ui::EventMenu, ui::kNoWindow, ui::kNoGadget, 23, -1, 0, {"/m/a.ogg"}, -2'500'000});
     EXPECT_EQ(ui::WindowEvent(), ui::EventTray);
     EXPECT_EQ(ui::EventTrayType(), ui::TrayRightDoubleClick);
     EXPECT_EQ(ui::WindowEvent(), ui::EventGadget);
     EXPECT_EQ(ui::EventGadgetNumber(), 33);
     EXPECT_EQ(ui::EventWindowNumber(), 0);
+    EXPECT_EQ(ui::EventAmount(), 0);
+    EXPECT_EQ(ui::WindowEvent(), ui::EventMenu);
+    EXPECT_EQ(ui::EventMenuId(), 23);
+    EXPECT_EQ(ui::EventAmount(), -2'500'000);
+    EXPECT_EQ(ui::EventDroppedFiles(), std::vector<std::string>{"/m/a.ogg"});
 }
 
 TEST_F(EventLayer, MessageBoxesGoThroughTheSeam) {

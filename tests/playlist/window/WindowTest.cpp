@@ -287,7 +287,7 @@ TEST_F(PlaylistWindow, RepaintRecomposesWithoutLayingOut) {
     HandleQueuedAt({10, 10});
     window->resize(200, 150);
     ui::DispatchPendingAndDiscard();  // the size change never reaches the handler
-    ui::PostEvent({ui::EventRepaint, numbers::kPlaylistWindow, ui::kNoGadget, 0, -1, 0, {}});
+    ui::PostEvent({ui::EventRepaint, numbers::kPlaylistWindow, ui::kNoGadget, 0, -1, 0, {}, 0});
     HandleQueuedAt({10, 10});
     EXPECT_EQ(gadgets::WindowBackground(window).size(), QSize(200, 150));
     EXPECT_EQ(Gadget(numbers::kPlaylistFrame)->size(), QSize(119, 79));
@@ -323,7 +323,8 @@ TEST_F(PlaylistWindow, ScrollSliderSetsTheFirstVisibleRow) {
                    0,
                    -1,
                    0,
-                   {}});
+                   {},
+                   0});
     const int before = PlaylistTopRow();
     HandleQueuedAt({120, 8});
     EXPECT_EQ(PlaylistTopRow(), before);
