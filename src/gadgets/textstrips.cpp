@@ -9,6 +9,7 @@
 #include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/WholePixels.h"
 #include "platform/ui/Application.h"
 
 namespace gadgets {
@@ -58,13 +59,14 @@ QString DisplayText(const std::string& bytes) {
 }
 
 StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& original,
-                              const QFont& font, const QImage& background, const QImage& endCap) {
+                              const QFont& font, const QImage& background, const QImage& endCap,
+                              int scale) {
     if (background.isNull()) return {};
     QImage picture = strip.Width > 0 && strip.Height > 0
                          ? background.scaled(strip.Width, strip.Height, Qt::IgnoreAspectRatio,
                                              Qt::SmoothTransformation)
                          : background;
-    picture = picture.convertToFormat(QImage::Format_RGB32);
+    picture = ScaleWhole(picture.convertToFormat(QImage::Format_RGB32), scale);
     const QFontMetrics metrics(font);
     const TextMeasure measure = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
     QString text = original;
@@ -92,8 +94,8 @@ StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& origi
     DrawLine(painter, x, y, text, strip.TextColour);
     if (caps && !endCap.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, endCap);
-        painter.drawImage(strip.Width - capWidth, 0, endCap);
+        DrawWhole(painter, QPoint(0, 0), endCap);
+        DrawWhole(painter, QPoint(strip.Width - capWidth, 0), endCap);
     }
     painter.end();
     return {picture, text};
@@ -134,7 +136,7 @@ int TextStripSetText(int gadget, const std::string& text) {
     if ((strip->Flags & kStripEndCaps) && control) strip->Width = control->width();
     StripPicture drawn = ComposeTextStrip(*strip, DisplayText(text), SkinFont(strip->FontNumber),
                                           GadgetImage(strip->BackgroundImage),
-                                          GadgetImage(strip->EndCapImage));
+                                          GadgetImage(strip->EndCapImage), WidgetScale(control));
     if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
     strip->Composed = std::move(drawn.picture);
     strip->ShownText = drawn.text;
