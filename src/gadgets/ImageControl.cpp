@@ -42,7 +42,7 @@ void ImageControl::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, ShownImage(DeviceScale(*painter.device())));
+    painter.drawImage(0, 0, ShownImage(PainterScale(painter)));
 }
 
 const QImage& ImageControl::ShownImage(int scale) {

@@ -2,6 +2,7 @@
 #include "gadgets/WholePixels.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 #include <cstring>
@@ -19,9 +20,15 @@ QImage ThirtyTwoBit(const QImage& picture) {
                                                               : QImage::Format_RGB32);
 }
 
+int DeviceScale(const QPaintDevice& device) { return ui::WholeScale(device.devicePixelRatioF()); }
+
 }  // namespace
 
-int DeviceScale(const QPaintDevice& device) { return ui::WholeScale(device.devicePixelRatioF()); }
+int PainterScale(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : painter.device();
+    return device ? DeviceScale(*device) : 1;
+}
 
 int WidgetScale(const QWidget* widget) {
     return widget ? ui::WholeScale(widget->devicePixelRatioF()) : 1;
@@ -47,8 +54,7 @@ QImage ScaleWhole(const QImage& picture, int scale) {
 }
 
 void DrawWhole(QPainter& painter, QPoint at, const QImage& picture) {
-    const int scale = painter.device() ? DeviceScale(*painter.device()) : 1;
-    painter.drawImage(at, ScaleWhole(picture, scale));
+    painter.drawImage(at, ScaleWhole(picture, PainterScale(painter)));
 }
 
 }  // namespace gadgets

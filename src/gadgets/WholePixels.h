@@ -7,14 +7,14 @@
 #include <QImage>
 #include <QPoint>
 
-class QPaintDevice;
 class QPainter;
 class QWidget;
 
 namespace gadgets {
 
-// The whole scale a paint device (a window's backing store, a picture) draws at.
-int DeviceScale(const QPaintDevice& device);
+// The whole scale of what a painter really paints on (a window's backing store; a widget
+// rendered into a picture paints on the picture).
+int PainterScale(const QPainter& painter);
 // The whole scale a control is shown at now (1 for none).
 int WidgetScale(const QWidget* widget);
 // `picture` (layout pixels, device pixel ratio 1) with every pixel repeated scale x scale

@@ -77,7 +77,7 @@ public:
         auto* window = static_cast<QWidget*>(watched);
         QPainter painter(window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QImage& shown = Shown(*entry, DeviceScale(*painter.device()));
+        const QImage& shown = Shown(*entry, PainterScale(painter));
         for (QPoint tile : BackgroundTiles(entry->bitmap.size(), window->size())) {
             painter.drawImage(tile, shown);
         }
