@@ -1,0 +1,134 @@
+// The real player on screens of 96, 144 and 192 dpi under Xvfb: its main window is drawn at
+// the whole scale (1, 2, 2), the 2x picture is the 1x one doubled pixel for pixel outside the
+// text strip, and a click at a doubled place reaches the same button.
+#include <QImage>
+#include <QRect>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "HeardPlayer.h"
+#include "core/GadgetNumbers.h"
+#include "gadgets/GadgetProps.h"
+#include "skin/Resources.h"
+#include "support/ChildProcess.h"
+#include "support/TempHome.h"
+#include "support/XvfbSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr QSize kMainLayoutSize{326, 100};
+constexpr QPoint kExitButton{304 + 4, 4 + 4};  // its centre, layout coordinates
+constexpr auto kSteadyTimeout = 10s;
+constexpr auto kShotGap = 300ms;
+
+struct Shown {
+    QSize deviceSize;
+    QImage picture;  // the main window, device pixels
+    bool exitedByDoubledClick = false;
+};
+
+QRect TitleStripRect() {
+    gadgets::LoadSkinLayout();
+    const gadgets::TextStripRecord& strip = gadgets::TextStripTable[numbers::kTitleStrip];
+    const QSize background = skin::DecodeSkinImage(strip.BackgroundImage).size();
+    return QRect(strip.X, strip.Y, strip.Width > 0 ? strip.Width : background.width(),
+                 background.height());
+}
+
+// Compares a scaled picture with a layout one doubled, skipping `skip` (layout pixels).
+::testing::AssertionResult DoubledOutside(const QImage& scaled, const QImage& layout, QRect skip) {
+    if (scaled.size() != layout.size() * 2) return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x) {
+            const QPoint at(x / 2, y / 2);
+            if (skip.contains(at)) continue;
+            if ((scaled.pixel(x, y) & 0xffffff) != (layout.pixel(at) & 0xffffff)) {
+                if (differing++ == 0) first = QPoint(x, y);
+            }
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " device pixels differ, the first at "
+                                         << first.x() << "," << first.y();
+}
+
+class HiDpiEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
+    }
+
+    // Starts the player on a screen of `dpi`, takes its main window's picture, and clicks
+    // Exit at its place times `scale`.
+    std::optional<Shown> RunAt(int dpi, int scale) {
+        if (!display.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n")) return std::nullopt;
+        testsupport::TempHome home;
+        e2e::HeardPlayer player(home, {}, {{"VESK_ANIMATION_SCALE", "0"}});
+        const auto window = display.FindWindow("Vesk", 20000);
+        const auto geometry = window ? display.Geometry(*window) : std::nullopt;
+        if (!geometry) {
+            ADD_FAILURE() << "no main window at " << dpi << " dpi\n" << player.Log();
+            return std::nullopt;
+        }
+        Shown shown;
+        shown.deviceSize = QSize(geometry->width, geometry->height);
+        // The pointer away from the window, so that no control shows its hover look.
+        testsupport::RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", "0", "0"});
+        shown.picture = SteadyPicture(home.Path("screen.png"), *geometry);
+        display.ClickInWindow(*window, kExitButton.x() * scale, kExitButton.y() * scale);
+        shown.exitedByDoubledClick = player.Process().WaitForExit(20s) == std::optional<int>(0);
+        if (!shown.exitedByDoubledClick) player.Process().Kill(SIGKILL);
+        return shown;
+    }
+
+    // The window once the greeting has finished typing: two shots in a row alike.
+    QImage SteadyPicture(const std::string& shot, const testsupport::WindowGeometry& where) {
+        QImage last;
+        QImage picture;
+        testsupport::WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(kShotGap);
+                if (!display.Screenshot(shot)) return false;
+                last = picture;
+                picture = QImage(QString::fromStdString(shot))
+                              .copy(where.x, where.y, where.width, where.height)
+                              .convertToFormat(QImage::Format_RGB32);
+                return !last.isNull() && picture == last;
+            },
+            kSteadyTimeout);
+        return picture;
+    }
+
+    testsupport::XvfbSession display;
+};
+
+TEST_F(HiDpiEndToEnd, TheMainWindowIsDrawnAtTheWholeScaleAndClickedInLayoutPlaces) {
+    const struct {
+        int dpi;
+        int scale;
+    } screens[] = {{96, 1}, {144, 2}, {192, 2}};
+    std::map<int, Shown> shown;
+    for (const auto& screen : screens) {
+        const auto run = RunAt(screen.dpi, screen.scale);
+        ASSERT_TRUE(run) << screen.dpi << " dpi";
+        EXPECT_EQ(run->deviceSize.width(), kMainLayoutSize.width() * screen.scale)
+            << screen.dpi << " dpi";
+        EXPECT_EQ(run->deviceSize.height(), kMainLayoutSize.height() * screen.scale)
+            << screen.dpi << " dpi";
+        EXPECT_TRUE(run->exitedByDoubledClick)
+            << "Exit clicked at its place x " << screen.scale << " at " << screen.dpi << " dpi";
+        ASSERT_FALSE(run->picture.isNull()) << screen.dpi << " dpi";
+        shown[screen.dpi] = *run;
+    }
+    EXPECT_TRUE(DoubledOutside(shown[192].picture, shown[96].picture, TitleStripRect()));
+    EXPECT_TRUE(shown[144].picture == shown[192].picture)
+        << "144 dpi is drawn at 2 exactly as 192 dpi is";
+}
+
+}  // namespace
