@@ -1,15 +1,18 @@
 // The real player on screens of 96, 144 and 192 dpi under Xvfb: its main window is drawn at
 // the whole scale (1, 2, 2), the 2x picture is the 1x one doubled pixel for pixel outside the
-// text strip, and a click at a doubled place reaches the same button.
+// text strip, the playlist window docks at the doubled edge, and clicks at doubled places
+// reach the same button and set the same value on the volume bar.
 #include <QImage>
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
 #include "HeardPlayer.h"
 #include "core/GadgetNumbers.h"
+#include "platform/registry/Registry.h"
 #include "gadgets/GadgetProps.h"
 #include "skin/Resources.h"
 #include "support/ChildProcess.h"
@@ -21,7 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr QSize kMainLayoutSize{326, 100};
-constexpr QPoint kExitButton{304 + 4, 4 + 4};  // its centre, layout coordinates
+// Layout coordinates: the centres of Exit and of Show playlist, and a place near the top of
+// the volume bar (13, 28, 20 x 29 pixels, 0 at the bottom and 100 at the top).
+constexpr QPoint kExitButton{304 + 4, 4 + 4};
+constexpr QPoint kShowPlaylistButton{317 + 4, 50};
+constexpr QPoint kVolumeBarPlace{13 + 10, 28 + 6};
+constexpr int kFirstStartVolume = 50;
 constexpr auto kSteadyTimeout = 10s;
 constexpr auto kShotGap = 300ms;
 
@@ -29,6 +37,8 @@ struct Shown {
     QSize deviceSize;
     QImage picture;  // the main window, device pixels
     bool exitedByDoubledClick = false;
+    std::optional<QPoint> playlistOffset;  // the playlist window's place from the main one's
+    std::string savedVolume;               // after a click on the volume bar
 };
 
 QRect TitleStripRect() {
@@ -81,9 +91,18 @@ protected:
         // The pointer away from the window, so that no control shows its hover look.
         testsupport::RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", "0", "0"});
         shown.picture = SteadyPicture(home.Path("screen.png"), *geometry);
+        display.ClickInWindow(*window, kShowPlaylistButton.x() * scale,
+                              kShowPlaylistButton.y() * scale);
+        const auto playlist = display.FindWindow("Vesk Playlist", 10000);
+        const auto docked = playlist ? display.Geometry(*playlist) : std::nullopt;
+        if (docked) shown.playlistOffset = QPoint(docked->x - geometry->x, docked->y - geometry->y);
+        display.ClickInWindow(*window, kVolumeBarPlace.x() * scale, kVolumeBarPlace.y() * scale);
         display.ClickInWindow(*window, kExitButton.x() * scale, kExitButton.y() * scale);
         shown.exitedByDoubledClick = player.Process().WaitForExit(20s) == std::optional<int>(0);
         if (!shown.exitedByDoubledClick) player.Process().Kill(SIGKILL);
+        const auto volume =
+            registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
+        if (volume) shown.savedVolume = volume->text;
         return shown;
     }
 
@@ -124,8 +143,16 @@ TEST_F(HiDpiEndToEnd, TheMainWindowIsDrawnAtTheWholeScaleAndClickedInLayoutPlace
         EXPECT_TRUE(run->exitedByDoubledClick)
             << "Exit clicked at its place x " << screen.scale << " at " << screen.dpi << " dpi";
         ASSERT_FALSE(run->picture.isNull()) << screen.dpi << " dpi";
+        // Docked at the main window's right edge, in layout pixels times the scale.
+        EXPECT_EQ(run->playlistOffset, QPoint(kMainLayoutSize.width() * screen.scale, 0))
+            << screen.dpi << " dpi";
         shown[screen.dpi] = *run;
     }
+    // Near the top of the bar: louder than the first start's level.
+    EXPECT_GT(std::atoi(shown[96].savedVolume.c_str()), kFirstStartVolume)
+        << "saved \"" << shown[96].savedVolume << "\"";
+    EXPECT_EQ(shown[144].savedVolume, shown[96].savedVolume) << "the same value for the place";
+    EXPECT_EQ(shown[192].savedVolume, shown[96].savedVolume) << "the same value for the place";
     EXPECT_TRUE(DoubledOutside(shown[192].picture, shown[96].picture, TitleStripRect()));
     EXPECT_TRUE(shown[144].picture == shown[192].picture)
         << "144 dpi is drawn at 2 exactly as 192 dpi is";
