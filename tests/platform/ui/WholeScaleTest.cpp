@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/WholeScale.h"
@@ -98,27 +100,56 @@ TEST(WholeScale, TheEnvironmentAsksQtForWholeScalesWhateverTheUserSet) {
     EXPECT_EQ(Variable(kScreenFactors), std::nullopt);
 }
 
-// The platform layer's application draws a fractional request at the whole scale, even when
-// the environment asks Qt to pass fractions through.
-TEST(WholeScale, TheApplicationDrawsAFractionalRequestAtTheWholeScale) {
-    if (ui::PlatformReady()) GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+// What a user asks for, with the environment asking Qt to pass fractions through, and the
+// device pixel ratio the platform layer's application draws at.
+struct Request {
+    const char* label;
+    const char* globalFactor;   // nullptr: unset
+    const char* screenFactors;  // nullptr: unset
+    qreal ratio;
+};
+
+void PrintTo(const Request& request, std::ostream* out) { *out << request.label; }
+
+class WholeScaleRequest : public ::testing::TestWithParam<Request> {};
+
+TEST_P(WholeScaleRequest, TheApplicationDrawsAtTheWholeScale) {
+    if (ui::PlatformReady()) GTEST_SKIP() << "needs a process without an application";
     SavedEnvironment saved;
     setenv(kRoundingPolicy, "PassThrough", 1);
-    setenv(kGlobalFactor, "1.5", 1);
+    for (const auto& [name, value] : {std::pair{kGlobalFactor, GetParam().globalFactor},
+                                      std::pair{kScreenFactors, GetParam().screenFactors}}) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(ui::InitPlatform(argc, argv));
     ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
-    EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), GetParam().ratio);
     {
         QWidget window;
         window.resize(40, 30);
         window.show();
-        EXPECT_EQ(window.devicePixelRatioF(), 2.0);
-        EXPECT_EQ(window.grab().size(), QSize(80, 60));
+        EXPECT_EQ(window.devicePixelRatioF(), GetParam().ratio);
+        EXPECT_EQ(window.grab().size(), QSize(40, 30) * GetParam().ratio);
     }
     ui::ReleasePlatform();
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, WholeScaleRequest,
+                         ::testing::Values(Request{"Global1_5", "1.5", nullptr, 2},
+                                           Request{"Global1_25", "1.25", nullptr, 1},
+                                           Request{"Global2_5", "2.5", nullptr, 3},
+                                           Request{"Screen1_5", nullptr, "1.5", 2},
+                                           Request{"Screen1_25", nullptr, "1.25", 1},
+                                           Request{"Global2Screen1_5", "2", "1.5", 4}),
+                         [](const ::testing::TestParamInfo<Request>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace
