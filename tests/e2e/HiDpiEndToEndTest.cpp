@@ -24,10 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr QSize kMainLayoutSize{326, 100};
-// Layout coordinates: the centres of Exit and of Show playlist, and a place near the top of
-// the volume bar (13, 28, 20 x 29 pixels, 0 at the bottom and 100 at the top).
+constexpr QSize kPlaylistLayoutSize{140, 100};
+constexpr auto kStopSettle = 300ms;
+// Layout coordinates: the centres of Exit and Stop, and a place near the top of the volume
+// bar (13, 28, 20 x 29 pixels, 0 at the bottom and 100 at the top).
 constexpr QPoint kExitButton{304 + 4, 4 + 4};
-constexpr QPoint kShowPlaylistButton{317 + 4, 50};
+constexpr QPoint kStopButton{271 + 10, 37 + 5};
 constexpr QPoint kVolumeBarPlace{13 + 10, 28 + 6};
 constexpr int kFirstStartVolume = 50;
 constexpr auto kSteadyTimeout = 10s;
@@ -35,7 +37,10 @@ constexpr auto kShotGap = 300ms;
 
 struct Shown {
     QSize deviceSize;
-    QImage picture;  // the main window, device pixels
+    QImage picture;          // the main window, device pixels
+    QImage playlistPicture;  // the playlist window, device pixels
+    bool heardBeforeStop = false;
+    bool silentAfterStop = false;
     bool exitedByDoubledClick = false;
     std::optional<QPoint> playlistOffset;  // the playlist window's place from the main one's
     std::string savedVolume;               // after a click on the volume bar
@@ -74,28 +79,32 @@ protected:
         if (!display.Ready()) GTEST_SKIP() << "Xvfb could not start";
     }
 
-    // Starts the player on a screen of `dpi`, takes its main window's picture, and clicks
-    // Exit at its place times `scale`.
+    // Starts the player with a file on a screen of `dpi`, stops it, takes the windows'
+    // pictures, sets the volume and ends it, each click at its layout place times `scale`.
     std::optional<Shown> RunAt(int dpi, int scale) {
         if (!display.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n")) return std::nullopt;
         testsupport::TempHome home;
-        e2e::HeardPlayer player(home, {}, {{"VESK_ANIMATION_SCALE", "0"}});
+        e2e::HeardPlayer player(home, {e2e::kTone});
         const auto window = display.FindWindow("Vesk", 20000);
         const auto geometry = window ? display.Geometry(*window) : std::nullopt;
-        if (!geometry) {
-            ADD_FAILURE() << "no main window at " << dpi << " dpi\n" << player.Log();
+        const auto playlist = display.FindWindow("Vesk Playlist", 20000);
+        const auto docked = playlist ? display.Geometry(*playlist) : std::nullopt;
+        if (!geometry || !docked) {
+            ADD_FAILURE() << "no main or playlist window at " << dpi << " dpi\n" << player.Log();
             return std::nullopt;
         }
         Shown shown;
         shown.deviceSize = QSize(geometry->width, geometry->height);
-        // The pointer away from the window, so that no control shows its hover look.
+        shown.playlistOffset = QPoint(docked->x - geometry->x, docked->y - geometry->y);
+        shown.heardBeforeStop = player.SoundIsHeardAfter(0, 15s);
+        display.ClickInWindow(*window, kStopButton.x() * scale, kStopButton.y() * scale);
+        std::this_thread::sleep_for(kStopSettle);
+        shown.silentAfterStop = !player.NextBytesHoldSound(e2e::kTailBytes);
+        // The pointer away from the windows, so that no control shows its hover look.
         testsupport::RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", "0", "0"});
-        shown.picture = SteadyPicture(home.Path("screen.png"), *geometry);
-        display.ClickInWindow(*window, kShowPlaylistButton.x() * scale,
-                              kShowPlaylistButton.y() * scale);
-        const auto playlist = display.FindWindow("Vesk Playlist", 10000);
-        const auto docked = playlist ? display.Geometry(*playlist) : std::nullopt;
-        if (docked) shown.playlistOffset = QPoint(docked->x - geometry->x, docked->y - geometry->y);
+        const QImage screen = SteadyScreen(home.Path("screen.png"));
+        shown.picture = Part(screen, *geometry);
+        shown.playlistPicture = Part(screen, *docked);
         display.ClickInWindow(*window, kVolumeBarPlace.x() * scale, kVolumeBarPlace.y() * scale);
         display.ClickInWindow(*window, kExitButton.x() * scale, kExitButton.y() * scale);
         shown.exitedByDoubledClick = player.Process().WaitForExit(20s) == std::optional<int>(0);
@@ -106,8 +115,12 @@ protected:
         return shown;
     }
 
-    // The window once the greeting has finished typing: two shots in a row alike.
-    QImage SteadyPicture(const std::string& shot, const testsupport::WindowGeometry& where) {
+    static QImage Part(const QImage& screen, const testsupport::WindowGeometry& where) {
+        return screen.copy(where.x, where.y, where.width, where.height);
+    }
+
+    // The screen once nothing moves any more: two shots in a row alike.
+    QImage SteadyScreen(const std::string& shot) {
         QImage last;
         QImage picture;
         testsupport::WaitUntil(
@@ -115,9 +128,7 @@ protected:
                 std::this_thread::sleep_for(kShotGap);
                 if (!display.Screenshot(shot)) return false;
                 last = picture;
-                picture = QImage(QString::fromStdString(shot))
-                              .copy(where.x, where.y, where.width, where.height)
-                              .convertToFormat(QImage::Format_RGB32);
+                picture = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
                 return !last.isNull() && picture == last;
             },
             kSteadyTimeout);
@@ -142,7 +153,12 @@ TEST_F(HiDpiEndToEnd, TheMainWindowIsDrawnAtTheWholeScaleAndClickedInLayoutPlace
             << screen.dpi << " dpi";
         EXPECT_TRUE(run->exitedByDoubledClick)
             << "Exit clicked at its place x " << screen.scale << " at " << screen.dpi << " dpi";
+        EXPECT_TRUE(run->heardBeforeStop) << screen.dpi << " dpi";
+        EXPECT_TRUE(run->silentAfterStop)
+            << "Stop clicked at its place x " << screen.scale << " at " << screen.dpi << " dpi";
         ASSERT_FALSE(run->picture.isNull()) << screen.dpi << " dpi";
+        EXPECT_EQ(run->playlistPicture.size(), kPlaylistLayoutSize * screen.scale)
+            << screen.dpi << " dpi";
         // Docked at the main window's right edge, in layout pixels times the scale.
         EXPECT_EQ(run->playlistOffset, QPoint(kMainLayoutSize.width() * screen.scale, 0))
             << screen.dpi << " dpi";
@@ -154,7 +170,10 @@ TEST_F(HiDpiEndToEnd, TheMainWindowIsDrawnAtTheWholeScaleAndClickedInLayoutPlace
     EXPECT_EQ(shown[144].savedVolume, shown[96].savedVolume) << "the same value for the place";
     EXPECT_EQ(shown[192].savedVolume, shown[96].savedVolume) << "the same value for the place";
     EXPECT_TRUE(DoubledOutside(shown[192].picture, shown[96].picture, TitleStripRect()));
+    // The title and the playlist's row are texts: at 144 dpi they are drawn as at 192.
     EXPECT_TRUE(shown[144].picture == shown[192].picture)
+        << "144 dpi is drawn at 2 exactly as 192 dpi is";
+    EXPECT_TRUE(shown[144].playlistPicture == shown[192].playlistPicture)
         << "144 dpi is drawn at 2 exactly as 192 dpi is";
 }
 
