@@ -1,7 +1,8 @@
-// The real player on screens of 96, 144 and 192 dpi under Xvfb: its main window is drawn at
-// the whole scale (1, 2, 2), the 2x picture is the 1x one doubled pixel for pixel outside the
-// text strip, the playlist window docks at the doubled edge, and clicks at doubled places
-// reach the same button and set the same value on the volume bar.
+// The real player on screens of 96, 144 and 192 dpi under Xvfb: its windows are drawn at the
+// whole scale (1, 2, 2); the 2x main window is the 1x one doubled pixel for pixel outside the
+// title strip, and at 144 dpi everything, texts too, is drawn as at 192; the playlist window
+// docks at the doubled edge; clicks at doubled places stop the sound, set the same volume and
+// end the player.
 #include <QImage>
 #include <QRect>
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "HeardPlayer.h"
 #include "core/GadgetNumbers.h"
-#include "platform/registry/Registry.h"
 #include "gadgets/GadgetProps.h"
+#include "platform/registry/Registry.h"
 #include "skin/Resources.h"
 #include "support/ChildProcess.h"
 #include "support/TempHome.h"
@@ -128,7 +131,8 @@ protected:
                 std::this_thread::sleep_for(kShotGap);
                 if (!display.Screenshot(shot)) return false;
                 last = picture;
-                picture = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
+                picture = QImage(QString::fromStdString(shot))
+                              .convertToFormat(QImage::Format_RGB32);
                 return !last.isNull() && picture == last;
             },
             kSteadyTimeout);

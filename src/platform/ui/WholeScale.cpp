@@ -73,7 +73,8 @@ std::string WholeScreenFactors(const std::string& factors) {
 void UseWholeScreenScales() {
     // The environment's policy outranks the application's, so both are set.
     setenv(kRoundingPolicyVariable, kRoundToNearest, 1);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Qt multiplies these in as they are, unrounded.
     RoundVariable(kGlobalFactorVariable, WholeGlobalFactor);
     RoundVariable(kScreenFactorsVariable, WholeScreenFactors);

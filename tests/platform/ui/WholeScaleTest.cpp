@@ -80,7 +80,9 @@ TEST(WholeScale, RoundsEveryScreensFactorAndKeepsTheNamesAndTheRest) {
         {"2;", "2;"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::WholeScreenFactors(c.factors), c.rounded) << c.factors;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::WholeScreenFactors(c.factors), c.rounded) << c.factors;
+    }
 }
 
 TEST(WholeScale, TheEnvironmentAsksQtForWholeScalesWhateverTheUserSet) {
