@@ -21,6 +21,39 @@ constexpr int kPlainMarginPx = 2;
 constexpr int kTextBoxPx = 4096;  // drawing box large enough for any single line
 const QString kEllipsis = QStringLiteral(" ...");
 
+// Draws the strip's picture for its text again, at the scale its control is shown at now.
+int Recompose(TextStripRecord& strip, const std::string& text) {
+    ImageControl* control = ImageControlOf(strip.Gadget);
+    if ((strip.Flags & kStripEndCaps) && control) strip.Width = control->width();
+    StripPicture drawn = ComposeTextStrip(strip, DisplayText(text), SkinFont(strip.FontNumber),
+                                          GadgetImage(strip.BackgroundImage),
+                                          GadgetImage(strip.EndCapImage), WidgetScale(control));
+    if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
+    strip.Composed = std::move(drawn.picture);
+    strip.ShownText = drawn.text;
+    strip.Text = text;
+    if (control) control->SetImage(strip.Composed);
+    return 1;
+}
+
+// A strip's text is drawn for its screen's scale: on a screen of another scale it is drawn
+// again, so that it is not shown blown up or shrunk.
+class StripScaleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ScreenChangeInternal) return false;
+        TextStripRecord* strip = RecordOfControl<TextStripRecord>(watched);
+        auto* control = static_cast<QWidget*>(watched);
+        if (strip && !strip->Composed.isNull() &&
+            strip->Composed.devicePixelRatio() != WidgetScale(control)) {
+            Recompose(*strip, strip->Text);
+        }
+        return false;
+    }
+};
+
 void DrawLine(QPainter& painter, int x, int y, const QString& text, int colourRef) {
     painter.setPen(ColourFromRef(colourRef));
     painter.drawText(QRect(x, y, kTextBoxPx, kTextBoxPx),
@@ -124,6 +157,7 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width,
                                                backgroundImage.height(), backgroundImage);
     AttachRecord(stored, control);
+    control->installEventFilter(new StripScaleWatch(control));  // the control owns it
     TextStripSetText(gadget, text);
     return control;
 }
@@ -131,18 +165,7 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
 int TextStripSetText(int gadget, const std::string& text) {
     ui::Delay(kStripWaitMs);
     TextStripRecord* strip = TextStripList.Find(gadget);
-    if (!strip) return 0;
-    ImageControl* control = ImageControlOf(gadget);
-    if ((strip->Flags & kStripEndCaps) && control) strip->Width = control->width();
-    StripPicture drawn = ComposeTextStrip(*strip, DisplayText(text), SkinFont(strip->FontNumber),
-                                          GadgetImage(strip->BackgroundImage),
-                                          GadgetImage(strip->EndCapImage), WidgetScale(control));
-    if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
-    strip->Composed = std::move(drawn.picture);
-    strip->ShownText = drawn.text;
-    strip->Text = text;
-    if (control) control->SetImage(strip->Composed);
-    return 1;
+    return strip ? Recompose(*strip, text) : 0;
 }
 
 QString TextStripShownText(int gadget) {
