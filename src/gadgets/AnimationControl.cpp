@@ -10,6 +10,7 @@
 
 #include "gadgets/GadgetHome.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/WholePixels.h"
 #include "skin/AviClip.h"
 #include "skin/Resources.h"
 
@@ -97,7 +98,8 @@ protected:
         if (!shown_) return;
         const QImage& frame = shown_->frames[static_cast<size_t>(frame_)];
         QPainter painter(this);
-        painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, frame);
+        DrawWhole(painter, QPoint((width() - frame.width()) / 2, (height() - frame.height()) / 2),
+                  frame);
     }
 
 private:

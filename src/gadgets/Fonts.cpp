@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScreen>
 #include <map>
 
 namespace gadgets {
@@ -36,9 +37,16 @@ bool FamilyInstalled(const QString& family) {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
+// Text size follows the screen's logical dpi, which Qt lowers or raises when it rounds a
+// screen's scale (a 144 dpi screen drawn at 2 says 72 dpi); the skin's strips do not.
+qreal ScreenLogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : kLayoutDpi;
+}
+
 QFont MakeFont(const FontRecord& record) {
     QFont font(ResolveFontFamily(record.FaceName));
-    font.setPointSize(record.PointSize);
+    font.setPointSizeF(LayoutPointSize(record.PointSize, ScreenLogicalDpi()));
     font.setBold(record.Flags & kFontBold);
     font.setItalic(record.Flags & kFontItalic);
     font.setUnderline(record.Flags & kFontUnderline);
@@ -65,6 +73,11 @@ QString FindFontFamily(const std::string& faceName) {
 }
 
 }  // namespace
+
+qreal LayoutPointSize(int pointSize, qreal logicalDpi) {
+    if (logicalDpi <= 0) return pointSize;
+    return pointSize * kLayoutDpi / logicalDpi;
+}
 
 QString ResolveFontFamily(const std::string& faceName) {
     static std::map<std::string, QString> resolved;

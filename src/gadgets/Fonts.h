@@ -3,6 +3,9 @@
 // installed, the metric-compatible Tahoma of Debian's fonts-wine is loaded; without it the
 // system sans font stands in, the same everywhere.
 //
+// Sizes are for the skin's layout pixels: a font is as many layout pixels tall on every
+// screen, whatever dpi the screen reports, so texts fit their strips as the skin drew them.
+//
 // Threads: GUI thread only (QFont needs the application object). Errors: an unknown font
 // number gives the application's default font.
 #pragma once
@@ -32,6 +35,10 @@ extern SkinTable<FontRecord> FontTable;
 void LoadSkinFonts();
 // The loaded font of that number (the default font for an unknown number).
 const QFont& SkinFont(int number);
+// The dpi the skin is laid out for: one layout pixel per 1/96 inch.
+constexpr qreal kLayoutDpi = 96.0;
+// The point size that gives `pointSize` at the layout's dpi on a screen of `logicalDpi`.
+qreal LayoutPointSize(int pointSize, qreal logicalDpi);
 // The family that stands in for a face name: the face itself when installed, else one of
 // the fallbacks above.
 QString ResolveFontFamily(const std::string& faceName);

@@ -8,6 +8,7 @@
 
 #include "gadgets/GadgetHome.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/WholePixels.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
 
@@ -27,7 +28,10 @@ void ImageControl::SetImage(const QImage& image) {
     QEvent request(SetImageEventType());
     QCoreApplication::sendEvent(this, &request);
     image_ = image;
-    if (!image_.isNull() && image_.size() != size()) resize(image_.size());
+    shown_ = QImage();
+    shownScale_ = 0;
+    const QSize layoutSize = image_.deviceIndependentSize().toSize();
+    if (!image_.isNull() && layoutSize != size()) resize(layoutSize);
     update();
 }
 
@@ -38,7 +42,15 @@ void ImageControl::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, image_);
+    painter.drawImage(0, 0, ShownImage(PainterScale(painter)));
+}
+
+const QImage& ImageControl::ShownImage(int scale) {
+    if (scale != shownScale_) {
+        shown_ = ScaleWhole(image_, scale);
+        shownScale_ = scale;
+    }
+    return shown_;
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {

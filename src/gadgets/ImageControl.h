@@ -22,8 +22,9 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget* parent);
 
-    // Shows `image` and resizes the control to it; a null image clears the picture and keeps
-    // the size.
+    // Shows `image` and resizes the control to it (in layout pixels: a picture drawn for a
+    // device scale counts by its device-independent size); a null image clears the picture and
+    // keeps the size. On a scaled screen a layout picture is shown repeated by whole pixels.
     void SetImage(const QImage& image);
     const QImage& Image() const { return image_; }
 
@@ -42,8 +43,11 @@ protected:
 
 private:
     void LetGoOfPointer();
+    const QImage& ShownImage(int scale);
 
     QImage image_;
+    QImage shown_;  // image_ for the scale it was last painted at
+    int shownScale_ = 0;
     QPoint pressPoint_;
     bool holding_ = false;
     bool confining_ = false;

@@ -9,6 +9,7 @@
 #include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/WholePixels.h"
 #include "platform/ui/Application.h"
 
 namespace gadgets {
@@ -19,6 +20,39 @@ constexpr int kCapsMarginPx = 4;
 constexpr int kPlainMarginPx = 2;
 constexpr int kTextBoxPx = 4096;  // drawing box large enough for any single line
 const QString kEllipsis = QStringLiteral(" ...");
+
+// Draws the strip's picture for its text again, at the scale its control is shown at now.
+int Recompose(TextStripRecord& strip, const std::string& text) {
+    ImageControl* control = ImageControlOf(strip.Gadget);
+    if ((strip.Flags & kStripEndCaps) && control) strip.Width = control->width();
+    StripPicture drawn = ComposeTextStrip(strip, DisplayText(text), SkinFont(strip.FontNumber),
+                                          GadgetImage(strip.BackgroundImage),
+                                          GadgetImage(strip.EndCapImage), WidgetScale(control));
+    if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
+    strip.Composed = std::move(drawn.picture);
+    strip.ShownText = drawn.text;
+    strip.Text = text;
+    if (control) control->SetImage(strip.Composed);
+    return 1;
+}
+
+// A strip's text is drawn for its screen's scale: on a screen of another scale it is drawn
+// again, so that it is not shown blown up or shrunk.
+class StripScaleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ScreenChangeInternal) return false;
+        TextStripRecord* strip = RecordOfControl<TextStripRecord>(watched);
+        auto* control = static_cast<QWidget*>(watched);
+        if (strip && !strip->Composed.isNull() &&
+            strip->Composed.devicePixelRatio() != WidgetScale(control)) {
+            Recompose(*strip, strip->Text);
+        }
+        return false;
+    }
+};
 
 void DrawLine(QPainter& painter, int x, int y, const QString& text, int colourRef) {
     painter.setPen(ColourFromRef(colourRef));
@@ -58,13 +92,14 @@ QString DisplayText(const std::string& bytes) {
 }
 
 StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& original,
-                              const QFont& font, const QImage& background, const QImage& endCap) {
+                              const QFont& font, const QImage& background, const QImage& endCap,
+                              int scale) {
     if (background.isNull()) return {};
     QImage picture = strip.Width > 0 && strip.Height > 0
                          ? background.scaled(strip.Width, strip.Height, Qt::IgnoreAspectRatio,
                                              Qt::SmoothTransformation)
                          : background;
-    picture = picture.convertToFormat(QImage::Format_RGB32);
+    picture = ScaleWhole(picture.convertToFormat(QImage::Format_RGB32), scale);
     const QFontMetrics metrics(font);
     const TextMeasure measure = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
     QString text = original;
@@ -92,8 +127,8 @@ StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& origi
     DrawLine(painter, x, y, text, strip.TextColour);
     if (caps && !endCap.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, endCap);
-        painter.drawImage(strip.Width - capWidth, 0, endCap);
+        DrawWhole(painter, QPoint(0, 0), endCap);
+        DrawWhole(painter, QPoint(strip.Width - capWidth, 0), endCap);
     }
     painter.end();
     return {picture, text};
@@ -122,6 +157,7 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
     ImageControl* control = CreateImageControl(parent, gadget, x, y, width,
                                                backgroundImage.height(), backgroundImage);
     AttachRecord(stored, control);
+    control->installEventFilter(new StripScaleWatch(control));  // the control owns it
     TextStripSetText(gadget, text);
     return control;
 }
@@ -129,18 +165,7 @@ QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,
 int TextStripSetText(int gadget, const std::string& text) {
     ui::Delay(kStripWaitMs);
     TextStripRecord* strip = TextStripList.Find(gadget);
-    if (!strip) return 0;
-    ImageControl* control = ImageControlOf(gadget);
-    if ((strip->Flags & kStripEndCaps) && control) strip->Width = control->width();
-    StripPicture drawn = ComposeTextStrip(*strip, DisplayText(text), SkinFont(strip->FontNumber),
-                                          GadgetImage(strip->BackgroundImage),
-                                          GadgetImage(strip->EndCapImage));
-    if (drawn.picture.isNull()) return 0;  // no background: the strip stays as it was
-    strip->Composed = std::move(drawn.picture);
-    strip->ShownText = drawn.text;
-    strip->Text = text;
-    if (control) control->SetImage(strip->Composed);
-    return 1;
+    return strip ? Recompose(*strip, text) : 0;
 }
 
 QString TextStripShownText(int gadget) {

@@ -31,13 +31,15 @@ std::array<QPoint, 8> OutlineOffsets();
 // Player texts are bytes: UTF-8 where they are valid UTF-8, else Latin-1.
 QString DisplayText(const std::string& bytes);
 // The whole strip picture for a text (no waiting, no control): background stretched to
-// `width` (kept as it is for width 0), the text as the flags say.
+// `width` (kept as it is for width 0), the text as the flags say. For a screen drawn at a
+// whole `scale` the pictures are repeated by whole pixels and the text is drawn at the
+// device's resolution, laid out in layout pixels exactly as at scale 1.
 struct StripPicture {
     QImage picture;  // null when the background is missing
     QString text;    // the text as drawn, after shortening
 };
 StripPicture ComposeTextStrip(const TextStripRecord& strip, const QString& text, const QFont& font,
-                              const QImage& background, const QImage& endCap);
+                              const QImage& background, const QImage& endCap, int scale = 1);
 
 // --- Strips --------------------------------------------------------------------------------------
 QWidget* TextStripCreate(QWidget* parent, int gadget, int x, int y, int width,

@@ -15,6 +15,7 @@
 #include "core/GadgetNumbers.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/WholePixels.h"
 #include "platform/ui/Windows.h"
 
 namespace gadgets {
@@ -41,6 +42,8 @@ struct BackgroundEntry {
     QPointer<QWidget> window;
     bool hooked = false;  // the painter watches the window
     QImage bitmap;
+    QImage shown;  // bitmap repeated by whole pixels for shownScale
+    int shownScale = 0;
     int width = 0, height = 0;
 };
 
@@ -56,18 +59,27 @@ BackgroundEntry* EntryOf(const QObject* window) {
     return nullptr;
 }
 
+const QImage& Shown(BackgroundEntry& entry, int scale) {
+    if (scale != entry.shownScale) {
+        entry.shown = ScaleWhole(entry.bitmap, scale);
+        entry.shownScale = scale;
+    }
+    return entry.shown;
+}
+
 // Paints a window's background under everything else it paints; never takes an event.
 class BackgroundPainter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
-        const BackgroundEntry* entry = EntryOf(watched);
+        BackgroundEntry* entry = EntryOf(watched);
         if (!entry || entry->bitmap.isNull()) return false;
         auto* window = static_cast<QWidget*>(watched);
         QPainter painter(window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage& shown = Shown(*entry, PainterScale(painter));
         for (QPoint tile : BackgroundTiles(entry->bitmap.size(), window->size())) {
-            painter.drawImage(tile, entry->bitmap);
+            painter.drawImage(tile, shown);
         }
         return false;
     }
@@ -278,6 +290,7 @@ int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {
         entry->hooked = true;
     }
     entry->bitmap = bitmap;
+    entry->shownScale = 0;
     if (redraw) window->repaint();
     return static_cast<int>(entry - Entries().data()) + 1;
 }

@@ -192,6 +192,20 @@ bool XvfbSession::Visible(const std::string& windowId) const {
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool XvfbSession::SetResources(const std::string& resources) const {
+    Connection connection = Connect(display_);
+    if (!connection) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    if (!screen) return false;
+    // Checked: a request still queued when the connection closes may never be carried out.
+    const xcb_void_cookie_t changed = xcb_change_property_checked(
+        connection.get(), XCB_PROP_MODE_REPLACE, screen->root, XCB_ATOM_RESOURCE_MANAGER,
+        XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(connection.get(), changed), &std::free);
+    return !error;
+}
+
 bool XvfbSession::Screenshot(const std::string& pngPath) const {
     RunAndCapture({"/usr/bin/import", "-display", display_, "-window", "root", pngPath});
     return PathExists(pngPath);

@@ -46,6 +46,9 @@ public:
     bool Visible(const std::string& windowId) const;
     // Screenshot of the whole screen as PNG.
     bool Screenshot(const std::string& pngPath) const;
+    // Replaces the X resources that clients read when they start, as xrdb does
+    // ("Xft.dpi:\t192\n"). False when the server did not take them.
+    bool SetResources(const std::string& resources) const;
 
 private:
     // Starts Xvfb on `number`; true once it accepts clients.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Events.h"
+#include "WholeScale.h"
 
 namespace ui {
 namespace {
@@ -70,6 +71,7 @@ bool InitPlatform(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         return false;
     }
+    UseWholeScreenScales();
     state.app = std::make_unique<QApplication>(state.argc, state.argv.data());
     // Windows are hidden and shown all through the run; only End quits.
     QApplication::setQuitOnLastWindowClosed(false);
