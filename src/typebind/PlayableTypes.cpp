@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string_view>
 
 #include "shared/PlayableMimeTypes.h"
 
@@ -15,7 +14,8 @@ bool PlayerPlaysMimeType(const std::string& mimeType) {
 }
 
 std::vector<std::string> AllPlayableMimeTypes() {
-    return {std::begin(kPlayableMimeTypes), std::end(kPlayableMimeTypes)};
+    const auto names = PlayableMimeTypeNames();
+    return {names.begin(), names.end()};
 }
 
 std::vector<std::string> PlayableMimeTypes(const std::vector<std::string>& mimeTypes) {
