@@ -40,7 +40,8 @@ size_t PrefillFrames(const Channel& channel, std::chrono::nanoseconds outputLate
 
 std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
                                        std::function<void(DWORD)> onEnded,
-                                       std::function<void()> onIdle, int& error) {
+                                       std::function<void()> onIdle, int& error,
+                                       OutputOptions options) {
     std::unique_ptr<Engine> engine(new Engine(rate));
     engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded), std::move(onIdle));
     DecodeWorker* worker = engine->worker_.get();
@@ -55,7 +56,8 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
         const NullPace pace =
             kind == OutputKind::NullUnpaced ? NullPace::Unpaced : NullPace::RealTime;
         engine->output_ = OpenNullOutput(rate, pace, engine->mixer_,
-                                         [worker] { worker->RunPassAndWait(kStarvedWaitMs); });
+                                         [worker] { worker->RunPassAndWait(kStarvedWaitMs); },
+                                         std::move(options.capture));
     }
     engine->EnsureOutputRunning();
     error = BASS_OK;

@@ -18,6 +18,11 @@ namespace sound {
 
 enum class OutputKind { Sdl, NullRealTime, NullUnpaced };
 
+// Null outputs only: sees every block played.
+struct OutputOptions {
+    BlockSink capture;
+};
+
 class Engine {
 public:
     // error: a BASS_ERROR_* code when the result is null.
@@ -25,7 +30,8 @@ public:
     // HandleNaturalEnd and ReleaseOutputIfIdle under the library lock.
     static std::unique_ptr<Engine> Create(OutputKind kind, int device, int rate,
                                           std::function<void(DWORD)> onEnded,
-                                          std::function<void()> onIdle, int& error);
+                                          std::function<void()> onIdle, int& error,
+                                          OutputOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
