@@ -155,6 +155,12 @@ BOOL VeskSound_InitCapture(DWORD freq, VeskSound_CaptureFn fn, void* user) {
     return InitWith(sound::OutputKind::NullRealTime, 0, freq, std::move(options));
 }
 
+DWORD VeskSound_OutputBlockFrames() {
+    std::lock_guard lock(gMutex);
+    if (!gEngine) return Fail(BASS_ERROR_INIT, DWORD{0});
+    return Succeed(static_cast<DWORD>(gEngine->OutputBlockFrames()));
+}
+
 BOOL BASS_Free() {
     std::lock_guard life(gLifeMutex);
     std::unique_ptr<Engine> engine;

@@ -8,6 +8,10 @@
 // in real time.
 BOOL VeskSound_InitUnpaced(DWORD freq);
 
+// Frames the output mixes at a time (a device holds about that many before what it is given
+// is heard); 0 before BASS_Init.
+DWORD VeskSound_OutputBlockFrames();
+
 // Receives each block the null output plays: `frames` interleaved stereo 16-bit frames, the
 // first of which is heard at `heardAtNs` (the steady clock's nanoseconds). Runs on the
 // output's thread, which waits for it: it is to copy the block and return.

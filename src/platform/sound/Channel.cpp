@@ -81,13 +81,15 @@ void Channel::ResetMix(uint64_t frame) {
     // The levels stay: what was mixed before is still on its way to the ear.
 }
 
-void Channel::ApplyRequests(int outputRate) {
+void Channel::ApplyRequests(int outputRate, int64_t heardNs) {
     for (int a = 0; a < kAttributeCount; ++a) {
         const AttributeRequest request =
             AttributeRequest::Unpack(requests[a].load(std::memory_order_acquire));
         AttributeState& state = mix.attributes[a];
         if (request.generation == state.seenGeneration) continue;
+        if (requestDue[a].load(std::memory_order_relaxed) > heardNs) continue;
         state.seenGeneration = request.generation;
+        appliedGeneration[a].store(request.generation, std::memory_order_release);
         state.target = request.target;
         const auto frames = static_cast<int64_t>(
             std::llround(static_cast<double>(request.durationMs) * outputRate / 1000.0));

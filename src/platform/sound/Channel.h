@@ -78,6 +78,9 @@ struct MixState {
     std::array<int16_t, 2> current{};
     // Started while other channels were about to end: sounds from where they stop.
     bool followsEnding = false;
+    // Paused by the mixer at the moment asked for (see Channel::holdAt): faded out, its
+    // frames no longer consumed, until it is detached.
+    bool held = false;
     // Some of its frames were mixed since it was last attached.
     bool sounded = false;
     // Its sound was faded out (paused, stopped, sought or restarted while heard): the next
@@ -127,8 +130,19 @@ public:
     HeardLevels levels;
     std::array<std::atomic<float>, kAttributeCount> published{};  // attribute values now
     std::array<std::atomic<uint64_t>, kAttributeCount> requests{};
-    // Applies requests not seen yet. Caller owns the mix side.
-    void ApplyRequests(int outputRate);
+    // When each request is to be heard (steady clock, ns; 0: at once). Stored before the
+    // request itself.
+    std::array<std::atomic<int64_t>, kAttributeCount> requestDue{};
+    // The generation of each attribute's last request the mix side applied.
+    std::array<std::atomic<uint32_t>, kAttributeCount> appliedGeneration{};
+    // Applies the requests not seen yet that are due by `heardNs` (when the frames about to
+    // be mixed are heard). Caller owns the mix side.
+    static constexpr int64_t kAllDue = INT64_MAX;
+    void ApplyRequests(int outputRate, int64_t heardNs = kAllDue);
+    // A pause to be heard at this time (steady clock, ns; 0: none): the mixer fades the
+    // channel out from the chunk heard then on and sets `holdDone`.
+    std::atomic<int64_t> holdAt{0};
+    std::atomic<bool> holdDone{false};
     void PublishAttributes();
     // Resets the mix side to `frame`. Caller owns the mix side.
     void ResetMix(uint64_t frame);
@@ -136,6 +150,9 @@ public:
     std::atomic<ChannelState> state{ChannelState::Stopped};
     // Last attribute request generation handed out (API side, under the library lock).
     uint32_t requestGeneration = 0;
+    // Per attribute, the generation and due time of the last request handed out (API side).
+    std::array<uint32_t, kAttributeCount> postedGeneration{};
+    std::array<int64_t, kAttributeCount> postedDue{};
 
 private:
     std::unique_ptr<Decoder> decoder_;

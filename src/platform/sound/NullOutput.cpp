@@ -29,6 +29,7 @@ public:
     std::chrono::nanoseconds Latency() const override {
         return std::chrono::nanoseconds(static_cast<int64_t>(kBlockFrames) * 1'000'000'000 / rate_);
     }
+    size_t BlockFrames() const override { return kBlockFrames; }
     bool Start() override {
         if (thread_.joinable()) return true;
         stop_ = false;

@@ -23,6 +23,8 @@ public:
     virtual ~Output() = default;
     virtual int Rate() const = 0;
     virtual std::chrono::nanoseconds Latency() const = 0;
+    // Frames mixed per render call.
+    virtual size_t BlockFrames() const = 0;
     // false when the device cannot be opened again (it is then stopped).
     virtual bool Start() = 0;
     virtual void Stop() = 0;
