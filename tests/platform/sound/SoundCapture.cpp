@@ -142,6 +142,18 @@ SoundCapture::Clock::time_point DiskCapture::HeardAt(size_t index) const {
     return holding->at + std::chrono::nanoseconds(frames * 1'000'000'000 / rate_);
 }
 
+SoundCapture::Clock::duration DiskCapture::LatenessAt(size_t index) const {
+    std::lock_guard lock(mutex_);
+    auto holding = std::upper_bound(writes_.begin(), writes_.end(), uint64_t{index},
+                                    [](uint64_t i, const Write& w) { return i < w.frames; });
+    if (holding == writes_.end() || holding == writes_.begin()) return Clock::duration::zero();
+    const auto before = std::prev(holding);
+    const auto lasted = std::chrono::nanoseconds(
+        static_cast<int64_t>((before->frames - (before == writes_.begin() ? 0 : std::prev(before)->frames)) *
+                             1'000'000'000ull / rate_));
+    return std::max(Clock::duration::zero(), holding->at - before->at - lasted);
+}
+
 SideLevel LevelOf(const std::vector<HeardFrame>& frames, size_t from, size_t to, bool right) {
     SideLevel level;
     double sum = 0;

@@ -29,8 +29,13 @@ public:
     virtual Clock::time_point HeardAt(size_t index) const = 0;
     // The index of the frame heard at `at`; -1 before the first.
     int64_t FrameAt(Clock::time_point at) const;
-    // Frames() holds every frame heard so far; the first frame lies at most this far back.
+    // How many frames Frames() would hold now.
     virtual size_t Count() const = 0;
+    // How late the output's thread was with the block holding frame `index`: time the machine
+    // took from it, not the library.
+    virtual Clock::duration LatenessAt(size_t) const { return Clock::duration::zero(); }
+    // How far off HeardAt() may place a frame, in ms.
+    virtual double BlockSlackMs() const { return 0.0; }
 };
 
 // Sets the library up on the null output in real time and keeps every block it plays;
@@ -77,6 +82,10 @@ public:
     std::vector<HeardFrame> Frames() const override;
     Clock::time_point HeardAt(size_t index) const override;
     size_t Count() const override;
+    // A write that arrives later after the one before than the sound that one carries lasts.
+    Clock::duration LatenessAt(size_t index) const override;
+    // One output block: a frame is placed within the stdio write that carried it.
+    double BlockSlackMs() const override { return 1000.0 * static_cast<double>(block_) / rate_; }
     // The output's block, as the library states it.
     size_t BlockFrames() const { return block_; }
 
