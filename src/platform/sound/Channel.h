@@ -21,6 +21,7 @@
 #include "platform/sound/Downmix.h"
 #include "platform/sound/FrameRing.h"
 #include "platform/sound/HeardLevels.h"
+#include "platform/sound/RateConverter.h"
 
 namespace sound {
 
@@ -71,6 +72,13 @@ struct AttributeState {
 
 struct MixState {
     std::array<AttributeState, kAttributeCount> attributes{};
+    // Set when the ring holds the file's frames converted to the output rate: the two rates.
+    // Fixed before the channel first plays.
+    int convertedFrom = 0;
+    int convertedTo = 0;
+    // The position is `positionBase` plus the ring frames consumed since, in the file's frames.
+    uint64_t positionBase = 0;
+    uint64_t ringConsumed = 0;
     // Resampler: output time sits `phase` frames after `previous`; `current` follows it.
     bool primed = false;
     double phase = 0;
@@ -117,6 +125,12 @@ public:
     bool SeekDecoder(uint64_t frame);
     // Sizes the ring on first use. Caller holds decodeMutex and owns the mix side.
     void EnsureRing(double seconds);
+    // Decodes into the ring at `outputRate` through a rate converter when the file's rate is
+    // another. Before the channel first plays; false when no converter could be set up (the
+    // ring then holds the file's frames, resampled as they are mixed).
+    bool ConvertTo(int outputRate);
+    // Ring frames per frame of the file (fixed by ConvertTo).
+    double RingFramesPerFileFrame() const { return ringPerFileFrame_; }
 
     FrameRing ring;
 
@@ -155,10 +169,21 @@ public:
     std::array<int64_t, kAttributeCount> postedDue{};
 
 private:
+    // Decodes the next frames into `out` as stereo; the frames written.
+    size_t DecodeStereo(int16_t* out, size_t frames);
+    void FillConverted(size_t maxFrames);
+
     std::unique_ptr<Decoder> decoder_;
     Downmix downmix_;
     std::vector<int16_t> scratch_;
     uint64_t decodedFrames_ = 0;
+    std::unique_ptr<RateConverter> converter_;
+    double ringPerFileFrame_ = 1.0;
+    // Decoded frames waiting for the converter: stereo, [pendingUsed_, pendingCount_).
+    std::vector<int16_t> pending_;
+    size_t pendingUsed_ = 0;
+    size_t pendingCount_ = 0;
+    bool inputDone_ = false;
 };
 
 }  // namespace sound

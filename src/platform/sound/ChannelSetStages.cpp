@@ -40,7 +40,8 @@ bool AccumulateChannels(Channel* const* attached, size_t count, float* acc, size
 uint64_t FramesLeftAfterDecoding(const Channel& channel, int outputRate) {
     if (!channel.decodeEnded.load(std::memory_order_acquire)) return UINT64_MAX;
     const double rate = RingRate(channel.mix);
-    const double frames = static_cast<double>(channel.ring.Readable() + 1) * outputRate / rate;
+    const double frames = static_cast<double>(channel.ring.Readable() + 1) *
+                          RingBaseRate(channel.mix, outputRate) / rate;
     return static_cast<uint64_t>(frames) + 1;
 }
 

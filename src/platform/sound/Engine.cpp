@@ -41,7 +41,7 @@ DWORD NewHandle() {
 size_t PrefillFrames(const Channel& channel, std::chrono::nanoseconds outputLatency) {
     const double seconds =
         kPrefillMarginSeconds + std::chrono::duration<double>(outputLatency).count();
-    return static_cast<size_t>(channel.format.rate * seconds);
+    return static_cast<size_t>(channel.format.rate * channel.RingFramesPerFileFrame() * seconds);
 }
 
 }  // namespace
@@ -104,6 +104,8 @@ DWORD Engine::AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder>
         return 0;
     }
     auto channel = std::make_shared<Channel>(handle, kind, flags, std::move(decoder));
+    // Without a converter the mixer's own resampler stands in.
+    channel->ConvertTo(Rate());
     if (id3) {
         std::memcpy(channel->id3.data(), id3, kId3v1Bytes);
         channel->hasId3 = true;

@@ -64,7 +64,7 @@ size_t RenderFadeOut(const Channel& channel, int outputRate, float* out, size_t 
 }
 
 size_t PeekAhead(const Channel& channel, int outputRate, float* out, size_t maxFrames) {
-    const double step = RingRate(channel.mix) / outputRate;
+    const double step = RingRate(channel.mix) / RingBaseRate(channel.mix, outputRate);
     if (step == 1.0 && !channel.mix.primed) return PeekCopy(channel.ring, out, maxFrames);
     return PeekResampled(channel.ring, channel.mix, step, out, maxFrames);
 }

@@ -25,6 +25,11 @@ inline constexpr double kMaxRingRateHz = 100000.0;
 inline double RingRate(const MixState& mix) {
     return std::clamp(mix.attributes[AttrFreq].value, kMinRingRateHz, kMaxRingRateHz);
 }
+// The rate at which the ring's frames play at step 1: the output's, or the file's own when
+// the ring holds frames converted to the output rate (then only a change of speed resamples).
+inline double RingBaseRate(const MixState& mix, int outputRate) {
+    return mix.convertedFrom != 0 ? mix.convertedFrom : outputRate;
+}
 
 // Gain of one side for volume 0..100 and pan -100 (left) .. 100 (right).
 float SideGain(double volume, double pan, bool right);
@@ -211,7 +216,7 @@ ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t star
     const double rate = RingRate(mix);
     const Gains gains = ChunkGains(mix, frames, startAt);
     channel.PublishAttributes();
-    const double step = rate / outputRate;
+    const double step = rate / RingBaseRate(mix, outputRate);
     const Pulled pulled = step == 1.0 && !mix.primed
                               ? CopyFromRing(channel.ring, sink, startAt, frames, gains)
                               : ResampleFromRing(channel.ring, mix, sink, startAt, frames, step, gains);
