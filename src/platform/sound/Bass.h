@@ -14,6 +14,9 @@
 // Units: lengths and positions are bytes of 16-bit PCM at the channel's own rate, with the
 // channel's own count of channels, counting at most two (more are mixed down to stereo).
 // Modules render at the output rate, stereo. Volume 0..100, pan -100 (left) .. 100 (right).
+// Streams at another rate than the output's are converted on the decode side with libsoxr
+// (RateConverter.h states the quality and its measured figures); those at the output's rate
+// are not touched. A frequency set other than the file's own rate resamples linearly.
 //
 // Threads: every call may come from any thread; calls are serialised inside. Decoding runs
 // ahead on one worker thread into a buffer per playing channel; the output thread (SDL's

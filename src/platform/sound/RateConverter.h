@@ -1,12 +1,16 @@
 // Converts a channel's decoded stereo frames from the file's rate to the output rate with
 // libsoxr, on the decode side (the audio thread never runs it).
 //
-// Quality: soxr's "high quality" recipe (20-bit precision, linear phase) with the passband
-// widened to 95 % of the lower of the two Nyquist frequencies (stopband from 100 %). Measured
-// through the library on what the null output receives, for -6 dBFS sines in 48, 32 and
-// 22.05 kHz files: no other component above -90 dB relative to the tone from 20 Hz to 22 kHz,
-// and the tone within 0.1 dB of the source up to 18 kHz (linear interpolation left a mirror
-// tone 14-17 dB below a 15 kHz tone, and dulled the top octave by ~3 dB). One thread; no dither.
+// Quality: soxr's "high quality" recipe (SOXR_HQ: 20-bit precision, linear phase), with the
+// passband widened to 95 % of the lower of the two Nyquist frequencies and the stopband from
+// 100 %; one thread; no dither. Measured through the library on what the null output receives
+// (SoundRateConversionTest), -6 dBFS sines played at 44.1 kHz:
+//   48 kHz file, 1/5/15/18 kHz tone: tone within 0.0002 dB, nothing else above -98 dB
+//   32 kHz file, 1/5/15 kHz tone:    tone within 0.004 dB, nothing else above -95 dB
+//   22.05 kHz file, 1/5/10 kHz tone: tone within 0.0002 dB, nothing else above -105 dB
+// (relative to the tone, 20 Hz to 22 kHz). Linear interpolation, before, let a mirror tone
+// through 14-17 dB below a 15 kHz tone and a 1.1 kHz alias at -37 dB beside a 5 kHz one.
+// A file at the output's rate does not go through the converter at all.
 //
 // Edges: a signal starts (at the first frame, or after a seek) as if its first frame had been
 // held before it, and ends as if its last frame were held after it, so the filter never rings

@@ -158,6 +158,11 @@ TEST(SoundRateConversion, TonesFromOtherRatesComeOutCleanAndAtTheirLevel) {
             }
         }
         EXPECT_LT(worstDb, kSpurLimitDb) << "at " << worstHz << " Hz";
+        // The figures, for the record of each run.
+        testing::Test::RecordProperty(
+            std::to_string(c.rate) + "-" + std::to_string(static_cast<int>(c.hz)),
+            std::to_string(Db(level.rms * std::sqrt(2.0) / kToneAmplitude)) + " dB tone, " +
+                std::to_string(worstDb) + " dB worst other at " + std::to_string(worstHz) + " Hz");
     }
 }
 
