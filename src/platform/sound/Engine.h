@@ -68,8 +68,9 @@ private:
     void TakeOutOfMix(Channel& channel);
     void EnsureOutputRunning();
     // How long after a call its change is heard: what the output holds and the longest wait
-    // for the next block (a change is mixed into the first chunk heard from then on). Every change asked for is heard this long after its call,
-    // so changes keep the spacing they were asked with, whenever the blocks fall.
+    // for the next block (a change is mixed into the first chunk heard from then on). Every
+    // change is heard this long after its call, so changes keep the spacing they were asked
+    // with, whenever the blocks fall.
     std::chrono::nanoseconds ResponseDelay() const;
     // Has the mixer pause the channel where the pause is due and waits until it has; false
     // when it did not within a while (the output stalled, or the channel waits to follow

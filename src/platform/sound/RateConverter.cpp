@@ -20,11 +20,8 @@ constexpr size_t kHeldFrames = 2048;
 }  // namespace
 
 std::unique_ptr<RateConverter> RateConverter::Create(int inputRate, int outputRate) {
-    const soxr_io_spec_t io = [] {
-        soxr_io_spec_t spec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-        spec.flags |= SOXR_NO_DITHER;
-        return spec;
-    }();
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     quality.passband_end = kPassbandEnd;
     quality.stopband_begin = 1.0;
