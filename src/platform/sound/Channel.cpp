@@ -72,6 +72,11 @@ void Channel::FillConverted(size_t maxFrames) {
             written = converter_->Process(pending_.data() + 2 * pendingUsed_,
                                           pendingCount_ - pendingUsed_, used, span, room);
             pendingUsed_ += used;
+            // A converter that neither takes nor gives has failed: end the channel.
+            if (used == 0 && written == 0) {
+                decodeEnded.store(true, std::memory_order_release);
+                return;
+            }
         } else {
             // The input has ended: the converter's tail, then the end.
             written = converter_->Drain(span, room);

@@ -96,8 +96,9 @@ size_t RateConverter::Process(const int16_t* in, size_t frames, size_t& used, in
         HoldFrame(in[0], in[1]);
         for (size_t fed = 0; fed < kHeldFrames;) {
             size_t took = 0;
-            Run(held_.data() + fed * kStereo, kHeldFrames - fed, took, scratch_.data(),
-                scratch_.size() / kStereo);
+            const size_t out = Run(held_.data() + fed * kStereo, kHeldFrames - fed, took,
+                                   scratch_.data(), scratch_.size() / kStereo);
+            if (took == 0 && out == 0) break;
             fed += took;
         }
     }

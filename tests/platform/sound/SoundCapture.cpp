@@ -17,9 +17,15 @@
 
 #include "platform/sound/BassExtras.h"
 
+namespace {
+
+constexpr size_t kReservedSeconds = 120;
+
+}  // namespace
+
 SoundCapture::SoundCapture(DWORD rate) : rate_(rate) {
-    // Ten minutes of sound: no block reallocates the store while a test runs.
-    frames_.reserve(static_cast<size_t>(rate) * 600);
+    // Two minutes of sound, more than any test plays: the store is not moved while it runs.
+    frames_.reserve(static_cast<size_t>(rate) * kReservedSeconds);
     ready_ = VeskSound_InitCapture(rate, OnBlock, this) != FALSE;
 }
 
@@ -78,7 +84,7 @@ DiskCapture::DiskCapture(const std::string& folder, DWORD rate) : rate_(rate) {
     // Opened without waiting for the writer, so that SDL's open finds a reader.
     const int fd = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    frames_.reserve(static_cast<size_t>(rate) * 600);
+    frames_.reserve(static_cast<size_t>(rate) * kReservedSeconds);
     reader_ = std::thread([this, fd] { Read(fd); });
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", pipe_.c_str(), 1);
