@@ -16,10 +16,15 @@ constexpr unsigned kStereo = 2;
 constexpr double kPassbandEnd = 0.95;
 // Frames of the edge frame held before a signal and after it: more than half the filter.
 constexpr size_t kHeldFrames = 2048;
+// Rates files really have. A damaged header may claim any rate; beyond these the mixer's own
+// resampler plays the file as before, without a filter sized for an absurd ratio.
+constexpr int kLowestRateHz = 4000;
+constexpr int kHighestRateHz = 384000;
 
 }  // namespace
 
 std::unique_ptr<RateConverter> RateConverter::Create(int inputRate, int outputRate) {
+    if (inputRate < kLowestRateHz || inputRate > kHighestRateHz) return nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     io.flags |= SOXR_NO_DITHER;
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);

@@ -29,7 +29,8 @@ namespace sound {
 
 class RateConverter {
 public:
-    // nullptr when the converter cannot be set up for these rates.
+    // nullptr when the converter cannot be set up for these rates, or the input rate is not
+    // one a real file has (4 to 384 kHz).
     static std::unique_ptr<RateConverter> Create(int inputRate, int outputRate);
     ~RateConverter();
     RateConverter(const RateConverter&) = delete;
