@@ -68,8 +68,11 @@ void ExpectHeardInTime(const Listener& listener, std::vector<double> heardMs) {
     EXPECT_LE(heardMs[heardMs.size() / 2], kHeardWithinMs);
 }
 
+// Each call is stamped just before it is made and just after it returns.
 struct Cycle {
-    Clock::time_point fadeAsked, pauseAsked, resumeAsked;
+    Clock::time_point fadeAsked, fadeReturned, pauseAsked, pauseReturned, resumeAsked;
+    // The volume the slide reached when the pause took effect, as the library reports it.
+    DWORD reached = 0;
 };
 
 // Ten times what the player does to pause and resume a steady sound, then what was heard.
@@ -84,9 +87,12 @@ void PauseAndResumeTenTimes(Listener& listener, const ScratchFolder& folder) {
         Cycle cycle;
         cycle.fadeAsked = Clock::now();
         ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, -101, kSlideMs));
+        cycle.fadeReturned = Clock::now();
         std::this_thread::sleep_for(kPauseFade);
         cycle.pauseAsked = Clock::now();
         ASSERT_TRUE(BASS_ChannelPause(h));
+        cycle.pauseReturned = Clock::now();
+        ASSERT_TRUE(BASS_ChannelGetAttributes(h, nullptr, &cycle.reached, nullptr));
         // Paused for a while that falls differently on the output's blocks each time.
         std::this_thread::sleep_for(150ms + std::chrono::milliseconds(7 * c));
         cycle.resumeAsked = Clock::now();
@@ -115,9 +121,13 @@ void PauseAndResumeTenTimes(Listener& listener, const ScratchFolder& folder) {
         const size_t silent = FindFrom(heard, fadeStart, [](auto& f) { return f.left == 0; });
         ASSERT_LT(silent, heard.size());
         // The slide is heard for as long as the player waited before pausing, then the sound
-        // fades away over one chunk.
-        const double asked = Ms(cycle.pauseAsked - cycle.fadeAsked);
-        EXPECT_NEAR(msBetween(fadeStart, silent), asked + kChunkMs, kEnvelopeToleranceMs);
+        // fades away over one chunk. The wait the library saw shows in the volume the slide
+        // reached (one step of volume is 5 ms of the slide); it lies between the calls' stamps
+        // (a test thread the machine holds up between a stamp and its call moves that call).
+        const double slid = (100.0 - cycle.reached) * kSlideMs / 100.0;
+        EXPECT_NEAR(msBetween(fadeStart, silent), slid + kChunkMs, kEnvelopeToleranceMs);
+        EXPECT_GE(slid, Ms(cycle.pauseAsked - cycle.fadeReturned) - kEnvelopeToleranceMs);
+        EXPECT_LE(slid, Ms(cycle.pauseReturned - cycle.fadeAsked) + kEnvelopeToleranceMs);
         ASSERT_GT(silent - fadeStart, 256u);
         // Down the slide's straight line: at its middle and where the final chunk begins.
         const size_t middle = fadeStart + (silent - fadeStart) / 2;
