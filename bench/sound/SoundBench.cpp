@@ -5,8 +5,9 @@
 // prints the heap each one holds: it must not grow with the file's length.
 //
 // Usage: sound_bench [--only CASE] [work folder]   (the test files are made there on first run)
-// CASE (mp3-bare, mp3-library, module-bare, module-library) runs that one case once, for
-// instruction counts under callgrind or perf.
+// CASE (mp3-bare, mp3-library, mp3-48k-library, module-bare, module-library) runs that one
+// case once, for instruction counts under callgrind or perf. mp3-48k-library plays a 48 kHz
+// MP3, converted to the output's 44.1 kHz on the way.
 #include <libopenmpt/libopenmpt.h>
 #include <malloc.h>
 #include <mpg123.h>
@@ -87,12 +88,13 @@ void Run(const std::string& command) {
     }
 }
 
-std::string MakeMp3(const std::string& folder, int seconds) {
-    const std::string mp3 = folder + "/bench-" + std::to_string(seconds) + "s.mp3";
+std::string MakeMp3(const std::string& folder, int seconds, int rate = kRate) {
+    const std::string mp3 = folder + "/bench-" + std::to_string(seconds) + "s" +
+                            (rate == kRate ? "" : "-" + std::to_string(rate)) + ".mp3";
     if (std::filesystem::exists(mp3)) return mp3;
     const std::string wav = folder + "/bench-source.wav";
-    Run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
-        " sine 220-880 sine 330 vol 0.5");
+    Run("sox -n -r " + std::to_string(rate) + " -c 2 -b 16 '" + wav + "' synth " +
+        std::to_string(seconds) + " sine 220-880 sine 330 vol 0.5");
     Run("lame --quiet -V 4 '" + wav + "' '" + mp3 + "'");
     std::filesystem::remove(wav);
     return mp3;
@@ -160,7 +162,8 @@ bool InitUnpaced() {
     return false;
 }
 
-int RunOne(const std::string& which, const std::string& mp3, const std::string& xm) {
+int RunOne(const std::string& which, const std::string& mp3, const std::string& mp3At48k,
+           const std::string& xm) {
     if (which == "mp3-bare") {
         BareMpg123(mp3);
     } else if (which == "module-bare") {
@@ -168,6 +171,10 @@ int RunOne(const std::string& which, const std::string& mp3, const std::string& 
     } else if (which == "mp3-library" || which == "module-library") {
         if (!InitUnpaced()) return 1;
         ThroughLibrary(which == "mp3-library" ? mp3 : xm, which == "module-library");
+        BASS_Free();
+    } else if (which == "mp3-48k-library") {
+        if (!InitUnpaced()) return 1;
+        ThroughLibrary(mp3At48k, false);
         BASS_Free();
     } else {
         std::fprintf(stderr, "unknown case %s\n", which.c_str());
@@ -205,12 +212,19 @@ int main(int argc, char** argv) {
     const std::string mp3 = MakeMp3(folder, 180);
     const std::string shortMp3 = MakeMp3(folder, 30);
     const std::string xm = MakeModule(folder);
-    if (!only.empty()) return RunOne(only, mp3, xm);
+    const std::string mp3At48k = MakeMp3(folder, 180, 48000);
+    if (!only.empty()) return RunOne(only, mp3, mp3At48k, xm);
 
     if (!InitUnpaced()) return 1;
     ThroughLibrary(mp3, false);  // warm the page cache
     Report("mp3", Compare([&] { BareMpg123(mp3); }, [&] { ThroughLibrary(mp3, false); }));
     Report("module", Compare([&] { BareOpenmpt(xm); }, [&] { ThroughLibrary(xm, true); }));
+    // A 48 kHz file, converted to 44.1 kHz: CPU per minute of sound.
+    std::vector<double> at48k;
+    for (int run = 0; run < kRuns; ++run)
+        at48k.push_back(Measure([&] { ThroughLibrary(mp3At48k, false); }).cpuSeconds);
+    std::printf("mp3 at 48 kHz through the library: cpu %.1f ms per minute of sound (median of %d)\n",
+                Median(at48k) * 1000.0 / 3.0, kRuns);
     const long heapShort = StreamHeap(shortMp3);
     const long heapLong = StreamHeap(mp3);
     std::printf("heap of one playing stream: 30 s mp3 %ld bytes, 180 s mp3 %ld bytes\n", heapShort,

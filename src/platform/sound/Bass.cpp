@@ -57,7 +57,8 @@ void OnOutputIdle() {
     if (gEngine) gEngine->ReleaseOutputIfIdle();
 }
 
-BOOL InitWith(sound::OutputKind kind, int device, DWORD freq) {
+BOOL InitWith(sound::OutputKind kind, int device, DWORD freq,
+              sound::OutputOptions options = {}) {
     std::lock_guard life(gLifeMutex);
     {
         std::lock_guard lock(gMutex);
@@ -67,7 +68,7 @@ BOOL InitWith(sound::OutputKind kind, int device, DWORD freq) {
     if (freq < kMinRate || freq > kMaxRate) return Fail(BASS_ERROR_FORMAT, FALSE);
     int error = BASS_OK;
     auto engine = Engine::Create(kind, device, static_cast<int>(freq), OnChannelEnded,
-                                 OnOutputIdle, error);
+                                 OnOutputIdle, error, std::move(options));
     if (!engine) return Fail(error, FALSE);
     std::lock_guard lock(gMutex);
     gEngine = std::move(engine);
@@ -140,6 +141,24 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, HWND, const void*) {
 
 BOOL VeskSound_InitUnpaced(DWORD freq) {
     return InitWith(sound::OutputKind::NullUnpaced, 0, freq);
+}
+
+BOOL VeskSound_InitCapture(DWORD freq, VeskSound_CaptureFn fn, void* user) {
+    if (!fn) return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    sound::OutputOptions options;
+    options.capture = [fn, user](const int16_t* samples, size_t frames,
+                                 std::chrono::steady_clock::time_point heardAt) {
+        fn(samples, static_cast<DWORD>(frames),
+           std::chrono::duration_cast<std::chrono::nanoseconds>(heardAt.time_since_epoch()).count(),
+           user);
+    };
+    return InitWith(sound::OutputKind::NullRealTime, 0, freq, std::move(options));
+}
+
+DWORD VeskSound_OutputBlockFrames() {
+    std::lock_guard lock(gMutex);
+    if (!gEngine) return Fail(BASS_ERROR_INIT, DWORD{0});
+    return Succeed(static_cast<DWORD>(gEngine->OutputBlockFrames()));
 }
 
 BOOL BASS_Free() {

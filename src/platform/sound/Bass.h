@@ -14,6 +14,9 @@
 // Units: lengths and positions are bytes of 16-bit PCM at the channel's own rate, with the
 // channel's own count of channels, counting at most two (more are mixed down to stereo).
 // Modules render at the output rate, stereo. Volume 0..100, pan -100 (left) .. 100 (right).
+// Streams at another rate than the output's are converted on the decode side with libsoxr
+// (RateConverter.h states the quality and its measured figures); those at the output's rate
+// are not touched. A frequency set other than the file's own rate resamples linearly.
 //
 // Threads: every call may come from any thread; calls are serialised inside. Decoding runs
 // ahead on one worker thread into a buffer per playing channel; the output thread (SDL's
@@ -21,19 +24,23 @@
 // A channel opened with BASS_STREAM_AUTOFREE is released by the worker at its natural end.
 // Pointers returned by BASS_ChannelGetTags stay valid until the channel is freed.
 //
-// Timing: the output mixes a block at a time (SDL: 8192 frames, ~186 ms at 44.1 kHz; the
-// null output: 1024 frames) and plays it about one block later. Positions and attribute
-// values count what has been mixed; levels follow what is heard. A channel's end shows
-// (position == length) one block before its last frames are mixed: a channel started then,
-// while that one still sounds, follows on from its very next frame (no gap between tracks),
-// and stopping the ending channel lets its last block be heard as it stood. Pause, stop and
-// seek take effect in the mix at once and are heard a block later. Pausing, stopping,
-// freeing, seeking or restarting a channel that is being heard does not cut its sound off:
-// the next block starts with its next ~6 ms (256 frames at the output rate) fading linearly
-// to silence, and whatever the channel plays next fades in over as long (after a seek or a
-// restart the two overlap). The calls return at once; the position stays where it was at
-// the call (the faded frames are not counted), and a resume plays on from there, fading
-// those same frames back in. Resumed before that block is mixed, the fade-out and the
+// Timing: the output mixes a block at a time (SDL and the null output: 1024 frames, ~23 ms at
+// 44.1 kHz) and plays it about one block later. Positions and attribute values count what has
+// been mixed; levels follow what is heard. Sets, slides and pauses are heard a fixed delay
+// after their call, whenever the blocks fall: what the output holds and one block (46 to 52 ms
+// at 44.1 kHz: a change starts with the first 256-frame chunk due), so calls keep the spacing
+// they were made with (a slide asked for 45 ms before a pause is heard for those 45 ms).
+// BASS_ChannelPause returns once the mixer has reached the pause (at most about a block
+// later); from then on the position and attributes stay. Play, stop and seek take effect in
+// the next block. A channel's end shows (position == length) 8192 frames (~186 ms) before its
+// last frames are mixed, or a block if that is more: a channel started then, while that one
+// still sounds, follows on from its very next frame (no gap between tracks), and stopping the
+// ending channel lets its rest be heard as it stood. Pausing, stopping, freeing, seeking or restarting a channel that is being
+// heard does not cut its sound off: its next ~6 ms (256 frames at the output rate) fade
+// linearly to silence, and whatever the channel plays next fades in over as long (after a seek
+// or a restart the two overlap). The position stays where the channel was taken out (the faded
+// frames are not counted), and a resume plays on from there, fading those same frames back in.
+// Stopped, freed or sought and played again before the fade is mixed, the fade-out and the
 // fade-in add up to the sound uncut.
 #pragma once
 #include "platform/sound/BassTypes.h"
@@ -72,7 +79,7 @@ BOOL BASS_ChannelPause(DWORD handle);
 BOOL BASS_ChannelStop(DWORD handle);
 
 QWORD BASS_ChannelGetLength(DWORD handle);
-// What has been mixed; equals the length from one block before the end on.
+// What has been mixed; equals the length from when the end shows on (see Timing).
 QWORD BASS_ChannelGetPosition(DWORD handle);
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
 float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);

@@ -30,12 +30,72 @@ Channel::Channel(DWORD handle_, DecoderKind kind_, DWORD flags_, std::unique_ptr
 
 void Channel::EnsureRing(double seconds) {
     if (ring.Allocated()) return;
-    ring.Allocate(static_cast<size_t>(std::ceil(format.rate * seconds)));
+    ring.Allocate(static_cast<size_t>(std::ceil(format.rate * ringPerFileFrame_ * seconds)));
     scratch_.assign(kDecodeChunkFrames * static_cast<size_t>(format.channels), 0);
+    if (converter_) pending_.assign(kDecodeChunkFrames * 2, 0);
+}
+
+bool Channel::ConvertTo(int outputRate) {
+    if (format.rate == outputRate || converter_) return true;
+    converter_ = RateConverter::Create(format.rate, outputRate);
+    if (!converter_) return false;
+    ringPerFileFrame_ = static_cast<double>(outputRate) / format.rate;
+    mix.convertedFrom = format.rate;
+    mix.convertedTo = outputRate;
+    return true;
+}
+
+size_t Channel::DecodeStereo(int16_t* out, size_t frames) {
+    const bool direct = format.channels == 2;
+    const size_t got = decoder_->Read(direct ? out : scratch_.data(), frames);
+    if (!direct && got > 0) downmix_.ToStereo(scratch_.data(), out, got);
+    return got;
+}
+
+void Channel::FillConverted(size_t maxFrames) {
+    while (maxFrames > 0 && !decodeEnded.load(std::memory_order_relaxed)) {
+        size_t contiguous = 0;
+        int16_t* span = ring.WriteSpan(contiguous);
+        const size_t room = std::min(contiguous, maxFrames);
+        if (room == 0) return;
+        if (pendingUsed_ == pendingCount_ && !inputDone_) {
+            const uint64_t left = lengthFrames - std::min(lengthFrames, decodedFrames_);
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(kDecodeChunkFrames, left));
+            pendingUsed_ = 0;
+            pendingCount_ = want == 0 ? 0 : DecodeStereo(pending_.data(), want);
+            decodedFrames_ += pendingCount_;
+            inputDone_ = pendingCount_ == 0;
+        }
+        size_t written = 0;
+        if (pendingUsed_ < pendingCount_) {
+            size_t used = 0;
+            written = converter_->Process(pending_.data() + 2 * pendingUsed_,
+                                          pendingCount_ - pendingUsed_, used, span, room);
+            pendingUsed_ += used;
+            // A converter that neither takes nor gives has failed: end the channel.
+            if (used == 0 && written == 0) {
+                decodeEnded.store(true, std::memory_order_release);
+                return;
+            }
+        } else {
+            // The input has ended: the converter's tail, then the end.
+            written = converter_->Drain(span, room);
+            if (written == 0) {
+                decodeEnded.store(true, std::memory_order_release);
+                return;
+            }
+        }
+        ring.CommitWrite(written);
+        maxFrames -= written;
+    }
 }
 
 void Channel::FillRing(size_t maxFrames) {
     if (!ring.Allocated()) return;
+    if (converter_) {
+        FillConverted(maxFrames);
+        return;
+    }
     while (maxFrames > 0 && !decodeEnded.load(std::memory_order_relaxed)) {
         size_t contiguous = 0;
         int16_t* span = ring.WriteSpan(contiguous);
@@ -65,6 +125,10 @@ bool Channel::SeekDecoder(uint64_t frame) {
     ring.Reset();
     const bool ok = frame >= lengthFrames || decoder_->Seek(frame);
     decodedFrames_ = frame;
+    // Nothing of the old place stays in the converter.
+    if (converter_) converter_->Reset();
+    pendingUsed_ = pendingCount_ = 0;
+    inputDone_ = false;
     decodeEnded.store(frame >= lengthFrames || !ok, std::memory_order_release);
     return ok;
 }
@@ -73,6 +137,8 @@ void Channel::ResetMix(uint64_t frame) {
     mix.primed = false;
     mix.phase = 0;
     position.store(frame, std::memory_order_relaxed);
+    mix.positionBase = frame;
+    mix.ringConsumed = 0;
     ended.store(false, std::memory_order_relaxed);
     endsSoon.store(false, std::memory_order_relaxed);
     mix.followsEnding = false;
@@ -81,13 +147,15 @@ void Channel::ResetMix(uint64_t frame) {
     // The levels stay: what was mixed before is still on its way to the ear.
 }
 
-void Channel::ApplyRequests(int outputRate) {
+void Channel::ApplyRequests(int outputRate, int64_t heardNs) {
     for (int a = 0; a < kAttributeCount; ++a) {
         const AttributeRequest request =
             AttributeRequest::Unpack(requests[a].load(std::memory_order_acquire));
         AttributeState& state = mix.attributes[a];
         if (request.generation == state.seenGeneration) continue;
+        if (requestDue[a].load(std::memory_order_relaxed) > heardNs) continue;
         state.seenGeneration = request.generation;
+        appliedGeneration[a].store(request.generation, std::memory_order_release);
         state.target = request.target;
         const auto frames = static_cast<int64_t>(
             std::llround(static_cast<double>(request.durationMs) * outputRate / 1000.0));

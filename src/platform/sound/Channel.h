@@ -21,6 +21,7 @@
 #include "platform/sound/Downmix.h"
 #include "platform/sound/FrameRing.h"
 #include "platform/sound/HeardLevels.h"
+#include "platform/sound/RateConverter.h"
 
 namespace sound {
 
@@ -71,6 +72,13 @@ struct AttributeState {
 
 struct MixState {
     std::array<AttributeState, kAttributeCount> attributes{};
+    // Set when the ring holds the file's frames converted to the output rate: the two rates.
+    // Fixed before the channel first plays.
+    int convertedFrom = 0;
+    int convertedTo = 0;
+    // The position is `positionBase` plus the ring frames consumed since, in the file's frames.
+    uint64_t positionBase = 0;
+    uint64_t ringConsumed = 0;
     // Resampler: output time sits `phase` frames after `previous`; `current` follows it.
     bool primed = false;
     double phase = 0;
@@ -78,6 +86,9 @@ struct MixState {
     std::array<int16_t, 2> current{};
     // Started while other channels were about to end: sounds from where they stop.
     bool followsEnding = false;
+    // Paused by the mixer at the moment asked for (see Channel::holdAt): faded out, its
+    // frames no longer consumed, until it is detached.
+    bool held = false;
     // Some of its frames were mixed since it was last attached.
     bool sounded = false;
     // Its sound was faded out (paused, stopped, sought or restarted while heard): the next
@@ -114,6 +125,12 @@ public:
     bool SeekDecoder(uint64_t frame);
     // Sizes the ring on first use. Caller holds decodeMutex and owns the mix side.
     void EnsureRing(double seconds);
+    // Decodes into the ring at `outputRate` through a rate converter when the file's rate is
+    // another. Before the channel first plays; false when no converter could be set up (the
+    // ring then holds the file's frames, resampled as they are mixed).
+    bool ConvertTo(int outputRate);
+    // Ring frames per frame of the file (fixed by ConvertTo).
+    double RingFramesPerFileFrame() const { return ringPerFileFrame_; }
 
     FrameRing ring;
 
@@ -127,8 +144,19 @@ public:
     HeardLevels levels;
     std::array<std::atomic<float>, kAttributeCount> published{};  // attribute values now
     std::array<std::atomic<uint64_t>, kAttributeCount> requests{};
-    // Applies requests not seen yet. Caller owns the mix side.
-    void ApplyRequests(int outputRate);
+    // When each request is to be heard (steady clock, ns; 0: at once). Stored before the
+    // request itself.
+    std::array<std::atomic<int64_t>, kAttributeCount> requestDue{};
+    // The generation of each attribute's last request the mix side applied.
+    std::array<std::atomic<uint32_t>, kAttributeCount> appliedGeneration{};
+    // Applies the requests not seen yet that are due by `heardNs` (when the frames about to
+    // be mixed are heard). Caller owns the mix side.
+    static constexpr int64_t kAllDue = INT64_MAX;
+    void ApplyRequests(int outputRate, int64_t heardNs = kAllDue);
+    // A pause to be heard at this time (steady clock, ns; 0: none): the mixer fades the
+    // channel out from the chunk heard then on and sets `holdDone`.
+    std::atomic<int64_t> holdAt{0};
+    std::atomic<bool> holdDone{false};
     void PublishAttributes();
     // Resets the mix side to `frame`. Caller owns the mix side.
     void ResetMix(uint64_t frame);
@@ -136,12 +164,26 @@ public:
     std::atomic<ChannelState> state{ChannelState::Stopped};
     // Last attribute request generation handed out (API side, under the library lock).
     uint32_t requestGeneration = 0;
+    // Per attribute, the generation and due time of the last request handed out (API side).
+    std::array<uint32_t, kAttributeCount> postedGeneration{};
+    std::array<int64_t, kAttributeCount> postedDue{};
 
 private:
+    // Decodes the next frames into `out` as stereo; the frames written.
+    size_t DecodeStereo(int16_t* out, size_t frames);
+    void FillConverted(size_t maxFrames);
+
     std::unique_ptr<Decoder> decoder_;
     Downmix downmix_;
     std::vector<int16_t> scratch_;
     uint64_t decodedFrames_ = 0;
+    std::unique_ptr<RateConverter> converter_;
+    double ringPerFileFrame_ = 1.0;
+    // Decoded frames waiting for the converter: stereo, [pendingUsed_, pendingCount_).
+    std::vector<int16_t> pending_;
+    size_t pendingUsed_ = 0;
+    size_t pendingCount_ = 0;
+    bool inputDone_ = false;
 };
 
 }  // namespace sound

@@ -15,8 +15,10 @@ bool AccumulateChannels(Channel* const* attached, size_t count, float* acc, size
     bool endingLeft = false;
     for (size_t i = 0; i < count; ++i) {
         Channel& channel = *attached[i];
-        if (channel.ended.load(std::memory_order_relaxed) || channel.mix.followsEnding) continue;
-        const ChunkOutcome outcome = MixChannel(channel, sink, frames, 0, outputRate, heardAt);
+        if (channel.ended.load(std::memory_order_relaxed) || channel.mix.followsEnding ||
+            channel.mix.held)
+            continue;
+        const ChunkOutcome outcome = MixOrHold(channel, sink, frames, 0, outputRate, heardAt);
         starved = starved || outcome.starved;
         if (channel.ended.load(std::memory_order_relaxed)) {
             endedAt = std::max(endedAt, outcome.stoppedAt);
@@ -26,9 +28,11 @@ bool AccumulateChannels(Channel* const* attached, size_t count, float* acc, size
     }
     for (size_t i = 0; i < count && !endingLeft; ++i) {
         Channel& channel = *attached[i];
-        if (!channel.mix.followsEnding || channel.ended.load(std::memory_order_relaxed)) continue;
+        if (!channel.mix.followsEnding || channel.ended.load(std::memory_order_relaxed) ||
+            channel.mix.held)
+            continue;
         channel.mix.followsEnding = false;
-        starved = MixChannel(channel, sink, frames, endedAt, outputRate, heardAt).starved || starved;
+        starved = MixOrHold(channel, sink, frames, endedAt, outputRate, heardAt).starved || starved;
     }
     return starved;
 }
@@ -36,7 +40,8 @@ bool AccumulateChannels(Channel* const* attached, size_t count, float* acc, size
 uint64_t FramesLeftAfterDecoding(const Channel& channel, int outputRate) {
     if (!channel.decodeEnded.load(std::memory_order_acquire)) return UINT64_MAX;
     const double rate = RingRate(channel.mix);
-    const double frames = static_cast<double>(channel.ring.Readable() + 1) * outputRate / rate;
+    const double frames = static_cast<double>(channel.ring.Readable() + 1) *
+                          RingBaseRate(channel.mix, outputRate) / rate;
     return static_cast<uint64_t>(frames) + 1;
 }
 
@@ -44,7 +49,7 @@ void MarkEndsSoon(Channel* const* attached, size_t count, size_t blockFrames, in
     for (size_t i = 0; i < count; ++i) {
         Channel& channel = *attached[i];
         if (channel.ended.load(std::memory_order_relaxed) || channel.mix.followsEnding ||
-            channel.endsSoon.load(std::memory_order_relaxed))
+            channel.endsSoon.load(std::memory_order_relaxed) || channel.mix.held)
             continue;
         if (FramesLeftAfterDecoding(channel, outputRate) <= blockFrames) {
             channel.position.store(channel.lengthFrames, std::memory_order_relaxed);

@@ -6,9 +6,46 @@
 #include <cstdint>
 
 #include "platform/sound/Channel.h"
+#include "platform/sound/FadeSlots.h"
 #include "platform/sound/HeardLevels.h"
+#include "platform/sound/MixStages.h"
 
 namespace sound::mixing {
+
+// The pause asked for is heard from this chunk on: output frames [startAt, frames) carry the
+// channel's next frames fading to silence (when it was being heard), without consuming them,
+// and the channel is held from then on, to fade back in where it stopped.
+template <typename Sink>
+ChunkOutcome HoldChannel(Channel& channel, Sink& sink, size_t frames, size_t startAt,
+                         int outputRate) {
+    MixState& mix = channel.mix;
+    size_t faded = 0;
+    if (mix.sounded && !channel.ended.load(std::memory_order_relaxed)) {
+        float samples[kFadeFrames * 2];
+        faded = RenderFadeOut(channel, outputRate, samples, frames - startAt);
+        const Gains unity{1.0f, 1.0f, 0.0f, 0.0f};
+        for (size_t i = 0; i < faded; ++i)
+            sink.Frame(startAt + i, samples[2 * i], samples[2 * i + 1], unity);
+        mix.fadeIn = true;
+    }
+    sink.Silence(startAt + faded, frames);
+    mix.held = true;
+    channel.holdDone.store(true, std::memory_order_release);
+    return {false, frames};
+}
+
+// One chunk of a channel: mixed, or, once a pause asked for is due, held (see above).
+template <typename Sink>
+ChunkOutcome MixOrHold(Channel& channel, Sink& sink, size_t frames, size_t startAt,
+                       int outputRate, HeardLevels::Clock::time_point heardAt) {
+    const int64_t holdAt = channel.holdAt.load(std::memory_order_acquire);
+    if (holdAt == 0 || holdAt > SteadyNs(heardAt))
+        return MixChannel(channel, sink, frames, startAt, outputRate, heardAt);
+    // What was asked for until then is heard before the fade.
+    if (!channel.endsSoon.load(std::memory_order_relaxed)) channel.ApplyRequests(outputRate, holdAt);
+    channel.PublishAttributes();
+    return HoldChannel(channel, sink, frames, startAt, outputRate);
+}
 
 // The channels of one chunk that still sound (not yet mixed to their end).
 struct SoundingChannels {
@@ -21,7 +58,7 @@ struct SoundingChannels {
 inline SoundingChannels CountSounding(Channel* const* attached, size_t count) {
     SoundingChannels sounding;
     for (size_t i = 0; i < count; ++i) {
-        if (attached[i]->ended.load(std::memory_order_relaxed)) continue;
+        if (attached[i]->ended.load(std::memory_order_relaxed) || attached[i]->mix.held) continue;
         sounding.sole = attached[i];
         ++sounding.count;
         sounding.anyFollowing = sounding.anyFollowing || attached[i]->mix.followsEnding;

@@ -25,7 +25,7 @@ double FramesPerSecond(const Channel& channel) {
     const AttributeRequest asked =
         AttributeRequest::Unpack(channel.requests[AttrFreq].load(std::memory_order_acquire));
     const double target = asked.generation != 0 ? asked.target : 0.0;
-    return std::max({now, target, 1.0});
+    return std::max({now, target, 1.0}) * channel.RingFramesPerFileFrame();
 }
 
 // When the channel's ring falls to half full (or, once decoding has finished, when its last

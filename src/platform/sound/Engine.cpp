@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace sound {
 
@@ -18,6 +19,13 @@ constexpr double kPrefillMarginSeconds = 0.1;
 // a second, which is as often as a meter needs to move and all a player should repaint.
 constexpr size_t kLevelWindowChunks = 8;
 constexpr int kStarvedWaitMs = 50;
+// A pause waits for the mixer to reach it at most this long beyond its due time.
+constexpr auto kHoldGrace = std::chrono::milliseconds(250);
+constexpr auto kHoldPoll = std::chrono::microseconds(500);
+
+int64_t SteadyNs(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
 
 // Handles count up for the life of the process and are never handed out twice.
 std::atomic<uint32_t> gNextHandle{1};
@@ -33,14 +41,15 @@ DWORD NewHandle() {
 size_t PrefillFrames(const Channel& channel, std::chrono::nanoseconds outputLatency) {
     const double seconds =
         kPrefillMarginSeconds + std::chrono::duration<double>(outputLatency).count();
-    return static_cast<size_t>(channel.format.rate * seconds);
+    return static_cast<size_t>(channel.format.rate * channel.RingFramesPerFileFrame() * seconds);
 }
 
 }  // namespace
 
 std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
                                        std::function<void(DWORD)> onEnded,
-                                       std::function<void()> onIdle, int& error) {
+                                       std::function<void()> onIdle, int& error,
+                                       OutputOptions options) {
     std::unique_ptr<Engine> engine(new Engine(rate));
     engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded), std::move(onIdle));
     DecodeWorker* worker = engine->worker_.get();
@@ -55,7 +64,8 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
         const NullPace pace =
             kind == OutputKind::NullUnpaced ? NullPace::Unpaced : NullPace::RealTime;
         engine->output_ = OpenNullOutput(rate, pace, engine->mixer_,
-                                         [worker] { worker->RunPassAndWait(kStarvedWaitMs); });
+                                         [worker] { worker->RunPassAndWait(kStarvedWaitMs); },
+                                         std::move(options.capture));
     }
     engine->EnsureOutputRunning();
     error = BASS_OK;
@@ -94,6 +104,8 @@ DWORD Engine::AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder>
         return 0;
     }
     auto channel = std::make_shared<Channel>(handle, kind, flags, std::move(decoder));
+    // Without a converter the mixer's own resampler stands in.
+    channel->ConvertTo(Rate());
     if (id3) {
         std::memcpy(channel->id3.data(), id3, kId3v1Bytes);
         channel->hasId3 = true;
@@ -193,13 +205,39 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
     return true;
 }
 
+std::chrono::nanoseconds Engine::ResponseDelay() const {
+    const auto frames = static_cast<int64_t>(output_->BlockFrames());
+    return output_->Latency() + std::chrono::nanoseconds(frames * 1'000'000'000 / Rate());
+}
+
+bool Engine::HoldInMix(Channel& channel) {
+    const auto due = std::chrono::steady_clock::now() + ResponseDelay();
+    channel.holdDone.store(false, std::memory_order_relaxed);
+    channel.holdAt.store(SteadyNs(due), std::memory_order_release);
+    const auto deadline = due + kHoldGrace;
+    while (!channel.holdDone.load(std::memory_order_acquire)) {
+        if (channel.ended.load() || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(kHoldPoll);
+    }
+    if (channel.holdDone.load(std::memory_order_acquire)) return true;
+    channel.holdAt.store(0, std::memory_order_release);
+    return false;
+}
+
 bool Engine::Pause(const std::shared_ptr<Channel>& channel, int& error) {
     if (channel->state.load() != ChannelState::Playing) {
         error = BASS_ERROR_NOPLAY;
         return false;
     }
-    // The position stays where it is now; resumed, the channel fades in from there.
-    TakeOutOfMix(*channel);
+    // Heard as late as any change asked for now: a slide asked for a moment before is heard
+    // for that moment first. The position stays where the mixer held the channel; resumed,
+    // it fades in from there.
+    if (HoldInMix(*channel))
+        mixer_.Detach(channel.get());
+    else
+        TakeOutOfMix(*channel);
+    channel->mix.held = false;
+    channel->holdAt.store(0, std::memory_order_relaxed);
     channel->state.store(ChannelState::Paused);
     return true;
 }
@@ -251,7 +289,16 @@ void Engine::Request(Channel& channel, Attribute attribute, int target, uint32_t
     const AttributeRequest request{channel.requestGeneration,
                                    std::min<uint32_t>(durationMs, AttributeRequest::kMaxDurationMs),
                                    target};
+    // Heard a fixed delay after the call. One that replaces a request not yet applied keeps
+    // that one's time: a run of calls (a slider dragged) is heard as it goes, not at its end.
+    int64_t due = SteadyNs(std::chrono::steady_clock::now() + ResponseDelay());
+    if (channel.appliedGeneration[attribute].load(std::memory_order_acquire) !=
+        channel.postedGeneration[attribute])
+        due = std::min(due, channel.postedDue[attribute]);
+    channel.requestDue[attribute].store(due, std::memory_order_relaxed);
     channel.requests[attribute].store(request.Pack(), std::memory_order_release);
+    channel.postedGeneration[attribute] = request.generation;
+    channel.postedDue[attribute] = due;
     // A faster channel drains its ring sooner: let the worker plan its next pass anew.
     if (attribute == AttrFreq && channel.state.load() == ChannelState::Playing) worker_->Wake();
     // Not attached: the mix side is ours, so the request takes effect now.

@@ -18,6 +18,11 @@ namespace sound {
 
 enum class OutputKind { Sdl, NullRealTime, NullUnpaced };
 
+// Null outputs only: sees every block played.
+struct OutputOptions {
+    BlockSink capture;
+};
+
 class Engine {
 public:
     // error: a BASS_ERROR_* code when the result is null.
@@ -25,12 +30,14 @@ public:
     // HandleNaturalEnd and ReleaseOutputIfIdle under the library lock.
     static std::unique_ptr<Engine> Create(OutputKind kind, int device, int rate,
                                           std::function<void(DWORD)> onEnded,
-                                          std::function<void()> onIdle, int& error);
+                                          std::function<void()> onIdle, int& error,
+                                          OutputOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     int Rate() const { return mixer_.OutputRate(); }
+    size_t OutputBlockFrames() const { return output_->BlockFrames(); }
 
     // Registers a channel for an opened decoder; 0 and `error` when handles ran out.
     DWORD AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder> decoder,
@@ -60,6 +67,15 @@ private:
     // stopping dead. The call does not wait for that block.
     void TakeOutOfMix(Channel& channel);
     void EnsureOutputRunning();
+    // How long after a call its change is heard: what the output holds and the longest wait
+    // for the next block (a change is mixed into the first chunk heard from then on). Every
+    // change is heard this long after its call, so changes keep the spacing they were asked
+    // with, whenever the blocks fall.
+    std::chrono::nanoseconds ResponseDelay() const;
+    // Has the mixer pause the channel where the pause is due and waits until it has; false
+    // when it did not within a while (the output stalled, or the channel waits to follow
+    // another), and then nothing was done.
+    bool HoldInMix(Channel& channel);
     bool IsDraining(const Channel& channel) const;
     std::chrono::nanoseconds LevelWindow() const;
     // Cuts the rest of a stopped channel that was still being mixed; false when it was not.

@@ -51,27 +51,29 @@ size_t PeekResampled(const FrameRing& ring, const MixState& mix, double step, fl
     return done;
 }
 
-// The channel's next kFadeFrames at its attributes now, fading to silence.
-size_t RenderFadeOut(const Channel& channel, int outputRate, float* out) {
-    const auto& attrs = channel.mix.attributes;
-    const size_t frames = PeekAhead(channel, outputRate, out, kFadeFrames);
-    ApplyFadeOutGains(out, frames, SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, false),
-                      SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, true));
-    return frames;
-}
-
 }  // namespace
 
+size_t RenderFadeOut(const Channel& channel, int outputRate, float* out, size_t frames) {
+    const auto& attrs = channel.mix.attributes;
+    const size_t fadeFrames = std::min(frames, kFadeFrames);
+    const size_t rendered = PeekAhead(channel, outputRate, out, fadeFrames);
+    ApplyFadeOutGains(out, rendered,
+                      SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, false),
+                      SideGain(attrs[AttrVolume].value, attrs[AttrPan].value, true), fadeFrames);
+    return rendered;
+}
+
 size_t PeekAhead(const Channel& channel, int outputRate, float* out, size_t maxFrames) {
-    const double step = RingRate(channel.mix) / outputRate;
+    const double step = RingRate(channel.mix) / RingBaseRate(channel.mix, outputRate);
     if (step == 1.0 && !channel.mix.primed) return PeekCopy(channel.ring, out, maxFrames);
     return PeekResampled(channel.ring, channel.mix, step, out, maxFrames);
 }
 
-void ApplyFadeOutGains(float* samples, size_t frames, float left, float right) {
+void ApplyFadeOutGains(float* samples, size_t frames, float left, float right,
+                       size_t fadeFrames) {
     for (size_t i = 0; i < frames; ++i) {
         const float fade =
-            static_cast<float>(kFadeFrames - 1 - i) / static_cast<float>(kFadeFrames);
+            static_cast<float>(fadeFrames - 1 - i) / static_cast<float>(fadeFrames);
         samples[2 * i] = samples[2 * i] * left * fade;
         samples[2 * i + 1] = samples[2 * i + 1] * right * fade;
     }
@@ -82,7 +84,7 @@ bool FadeSlots::Start(const Channel& channel, int outputRate) {
         int expected = kFree;
         if (!fade.state.compare_exchange_strong(expected, kWriting, std::memory_order_acquire))
             continue;
-        fade.frames = RenderFadeOut(channel, outputRate, fade.samples.data());
+        fade.frames = RenderFadeOut(channel, outputRate, fade.samples.data(), kFadeFrames);
         fade.mixed = 0;
         if (fade.frames == 0) {
             fade.state.store(kFree, std::memory_order_release);

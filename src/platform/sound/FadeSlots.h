@@ -25,8 +25,13 @@ inline constexpr size_t kMaxFades = 16;
 size_t PeekAhead(const Channel& channel, int outputRate, float* out, size_t maxFrames);
 
 // Applies the side gains to `frames` rendered frames and fades them linearly from full toward
-// silence: frame i is scaled by (kFadeFrames - 1 - i) / kFadeFrames.
-void ApplyFadeOutGains(float* samples, size_t frames, float left, float right);
+// silence: frame i is scaled by (fadeFrames - 1 - i) / fadeFrames.
+void ApplyFadeOutGains(float* samples, size_t frames, float left, float right,
+                       size_t fadeFrames = kFadeFrames);
+
+// The channel's next `frames` frames (at most kFadeFrames) at its attributes now, read without
+// being consumed and fading to silence over them; returns the frames rendered.
+size_t RenderFadeOut(const Channel& channel, int outputRate, float* out, size_t frames);
 
 class FadeSlots {
     enum State : int { kFree, kWriting, kReady };

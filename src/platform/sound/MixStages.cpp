@@ -83,9 +83,18 @@ ChunkOutcome SettleChunk(Channel& channel, const Pulled& pulled, size_t startAt,
         mix.sounded = true;
         mix.fadeIn = false;
     }
-    const uint64_t position = std::min(
-        channel.position.load(std::memory_order_relaxed) + pulled.consumed, channel.lengthFrames);
-    channel.position.store(position, std::memory_order_relaxed);
+    mix.ringConsumed += pulled.consumed;
+    // Converted frames count back in the file's frames; the converter's delay is already
+    // taken off, so what is mixed is where the file is.
+    const uint64_t consumed =
+        mix.convertedFrom == 0
+            ? mix.ringConsumed
+            : mix.ringConsumed * static_cast<uint64_t>(mix.convertedFrom) /
+                  static_cast<uint64_t>(mix.convertedTo);
+    const uint64_t position = std::min(mix.positionBase + consumed, channel.lengthFrames);
+    // Once the end shows, the position stays at the length.
+    if (position > channel.position.load(std::memory_order_relaxed))
+        channel.position.store(position, std::memory_order_relaxed);
     channel.levels.Record(
         PackLevel(std::min(pulled.peakLeft, 32768), std::min(pulled.peakRight, 32768)), heardAt);
 

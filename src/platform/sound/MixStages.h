@@ -15,11 +15,20 @@
 
 namespace sound::mixing {
 
+inline int64_t SteadyNs(HeardLevels::Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
 // The rate a channel's ring is read at, kept to what the resampler is meant for.
 inline constexpr double kMinRingRateHz = 100.0;
 inline constexpr double kMaxRingRateHz = 100000.0;
 inline double RingRate(const MixState& mix) {
     return std::clamp(mix.attributes[AttrFreq].value, kMinRingRateHz, kMaxRingRateHz);
+}
+// The rate at which the ring's frames play at step 1: the output's, or the file's own when
+// the ring holds frames converted to the output rate (then only a change of speed resamples).
+inline double RingBaseRate(const MixState& mix, int outputRate) {
+    return mix.convertedFrom != 0 ? mix.convertedFrom : outputRate;
 }
 
 // Gain of one side for volume 0..100 and pan -100 (left) .. 100 (right).
@@ -195,18 +204,19 @@ ChunkOutcome SettleChunk(Channel& channel, const Pulled& pulled, size_t startAt,
                          HeardLevels::Clock::time_point heardAt);
 
 // Mixes output frames [startAt, frames) of one chunk of `channel` into `sink`: the stages
-// above in order.
+// above in order. Requests take effect in the chunk heard when they are due.
 template <typename Sink>
 ChunkOutcome MixChannel(Channel& channel, Sink& sink, size_t frames, size_t startAt,
                         int outputRate, HeardLevels::Clock::time_point heardAt) {
     MixState& mix = channel.mix;
+    const int64_t heardNs = SteadyNs(heardAt);
     // Once its end has been reported, the rest goes out as it stood: a fade asked for by
     // whoever stops it there does not reach the last block.
-    if (!channel.endsSoon.load(std::memory_order_relaxed)) channel.ApplyRequests(outputRate);
+    if (!channel.endsSoon.load(std::memory_order_relaxed)) channel.ApplyRequests(outputRate, heardNs);
     const double rate = RingRate(mix);
     const Gains gains = ChunkGains(mix, frames, startAt);
     channel.PublishAttributes();
-    const double step = rate / outputRate;
+    const double step = rate / RingBaseRate(mix, outputRate);
     const Pulled pulled = step == 1.0 && !mix.primed
                               ? CopyFromRing(channel.ring, sink, startAt, frames, gains)
                               : ResampleFromRing(channel.ring, mix, sink, startAt, frames, step, gains);

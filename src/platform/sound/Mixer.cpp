@@ -15,7 +15,7 @@ namespace {
 using mixing::AccumulateChannels;
 using mixing::CountSounding;
 using mixing::FadeSlots;
-using mixing::MixChannel;
+using mixing::MixOrHold;
 using mixing::SoleSink;
 using mixing::SoundingChannels;
 using mixing::ToSample;
@@ -33,6 +33,9 @@ bool Mixer::AnyFadePending() const { return fades_.AnyPending(); }
 
 bool Mixer::Attach(Channel* channel) {
     channel->mix.sounded = false;
+    channel->mix.held = false;
+    channel->holdAt.store(0, std::memory_order_relaxed);
+    channel->holdDone.store(false, std::memory_order_relaxed);
     for (auto& slot : slots_) {
         Channel* expected = nullptr;
         if (slot.compare_exchange_strong(expected, channel, std::memory_order_seq_cst))
@@ -82,7 +85,7 @@ bool Mixer::MixChunk(int16_t* out, size_t frames, Channel* const* attached, size
     }
     if (sounding.count == 1 && !sounding.anyFollowing && !fadesHere) {
         SoleSink sink{out};
-        return MixChannel(*sounding.sole, sink, frames, 0, outputRate_, heardAt).starved;
+        return MixOrHold(*sounding.sole, sink, frames, 0, outputRate_, heardAt).starved;
     }
     float acc[kChunkFrames * 2];
     std::fill(acc, acc + frames * 2, 0.0f);
@@ -112,7 +115,8 @@ Mixer::MixResult Mixer::Mix(int16_t* out, size_t frames, HeardLevels::Clock::tim
             result.starved = true;
         }
     }
-    mixing::MarkEndsSoon(attached.data(), count, blockFrames, outputRate_);
+    mixing::MarkEndsSoon(attached.data(), count, std::max(blockFrames, kEndNoticeFrames),
+                         outputRate_);
     FadeSlots::FreeMixed(fading, fadeCount);
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     return result;

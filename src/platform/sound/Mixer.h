@@ -22,6 +22,10 @@ public:
     // stopping dead, and comes back with the mirror of that fade.
     static constexpr size_t kFadeFrames = mixing::kFadeFrames;
     static_assert(kFadeFrames == kChunkFrames, "a fade spans one chunk");
+    // A channel's end shows this many frames (about 186 ms at 44.1 kHz), or a block if that is
+    // more, before its last frame is mixed: time for whoever plays on to start the next one,
+    // which then follows without a gap.
+    static constexpr size_t kEndNoticeFrames = 8192;
 
     explicit Mixer(int outputRate) : outputRate_(outputRate) {}
     int OutputRate() const { return outputRate_; }

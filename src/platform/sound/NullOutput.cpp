@@ -1,4 +1,5 @@
 // The null driver: an ideal device on a thread of its own, paced by the clock or not at all.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -17,9 +18,10 @@ constexpr auto kIdleWait = std::chrono::milliseconds(1);
 
 class NullOutput final : public Output {
 public:
-    NullOutput(int rate, NullPace pace, Mixer& mixer, std::function<void()> waitForDecoder)
+    NullOutput(int rate, NullPace pace, Mixer& mixer, std::function<void()> waitForDecoder,
+               BlockSink sink)
         : rate_(rate), pace_(pace), mixer_(mixer), waitForDecoder_(std::move(waitForDecoder)),
-          block_(kBlockFrames * 2) {}
+          sink_(std::move(sink)), block_(kBlockFrames * 2) {}
     ~NullOutput() override { Stop(); }
 
     int Rate() const override { return rate_; }
@@ -27,6 +29,7 @@ public:
     std::chrono::nanoseconds Latency() const override {
         return std::chrono::nanoseconds(static_cast<int64_t>(kBlockFrames) * 1'000'000'000 / rate_);
     }
+    size_t BlockFrames() const override { return kBlockFrames; }
     bool Start() override {
         if (thread_.joinable()) return true;
         stop_ = false;
@@ -44,8 +47,14 @@ private:
         const auto start = Clock::now();
         uint64_t framesOut = 0;
         while (!stop_) {
-            const Mixer::MixResult result =
-                mixer_.Mix(block_.data(), kBlockFrames, Clock::now() + Latency());
+            // In real time a block is heard on the device's schedule, though the thread may
+            // wake late.
+            const auto due = start + std::chrono::microseconds(framesOut * 1000000 / rate_);
+            const auto heardAt =
+                (pace_ == NullPace::RealTime ? std::max(due, Clock::now()) : Clock::now()) +
+                Latency();
+            const Mixer::MixResult result = mixer_.Mix(block_.data(), kBlockFrames, heardAt);
+            if (sink_) sink_(block_.data(), kBlockFrames, heardAt);
             framesOut += kBlockFrames;
             if (pace_ == NullPace::RealTime) {
                 std::this_thread::sleep_until(
@@ -62,6 +71,7 @@ private:
     const NullPace pace_;
     Mixer& mixer_;
     std::function<void()> waitForDecoder_;
+    BlockSink sink_;
     std::vector<int16_t> block_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -70,8 +80,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Output> OpenNullOutput(int rate, NullPace pace, Mixer& mixer,
-                                       std::function<void()> waitForDecoder) {
-    return std::make_unique<NullOutput>(rate, pace, mixer, std::move(waitForDecoder));
+                                       std::function<void()> waitForDecoder, BlockSink sink) {
+    return std::make_unique<NullOutput>(rate, pace, mixer, std::move(waitForDecoder),
+                                        std::move(sink));
 }
 
 }  // namespace sound

@@ -23,6 +23,8 @@ public:
     virtual ~Output() = default;
     virtual int Rate() const = 0;
     virtual std::chrono::nanoseconds Latency() const = 0;
+    // Frames mixed per render call.
+    virtual size_t BlockFrames() const = 0;
     // false when the device cannot be opened again (it is then stopped).
     virtual bool Start() = 0;
     virtual void Stop() = 0;
@@ -40,9 +42,14 @@ enum class NullPace {
     Unpaced,   // as fast as decoding allows (benchmarks)
 };
 
+// Sees every block a null output plays, on its thread, with when its first frame is heard.
+using BlockSink = std::function<void(const int16_t* samples, size_t frames,
+                                     std::chrono::steady_clock::time_point heardAt)>;
+
 // Simulates an ideal device. `waitForDecoder` runs, on the output's own thread, when an
-// unpaced output finds a channel starved.
+// unpaced output finds a channel starved; `sink`, when set, gets each block played.
 std::unique_ptr<Output> OpenNullOutput(int rate, NullPace pace, Mixer& mixer,
-                                       std::function<void()> waitForDecoder);
+                                       std::function<void()> waitForDecoder,
+                                       BlockSink sink = nullptr);
 
 }  // namespace sound

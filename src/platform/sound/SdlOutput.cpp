@@ -11,11 +11,12 @@ namespace sound {
 
 namespace {
 
-// 8192 frames, about 186 ms at 44.1 kHz: SDL's audio thread wakes about 5 times a second
-// to mix (with PulseAudio about 29 wake-ups a second in all, against 166 with 2048 frames),
-// and the sound server is asked for data as rarely. What is heard trails the mixer by about
-// one such buffer; levels are stamped with that delay, so meters keep up with the ear.
-constexpr Uint16 kDeviceBufferFrames = 8192;
+// 1024 frames, about 23 ms at 44.1 kHz. What is given to the device is heard about one such
+// buffer later and cannot be taken back, and the mixer waits up to one buffer for its next
+// turn: a control is heard about two buffers after it is used, and it must be heard within
+// 60 ms. Larger buffers wake SDL's thread less often (8192 frames: about 5 times a second)
+// but left clicks unheard for up to 370 ms.
+constexpr Uint16 kDeviceBufferFrames = 1024;
 
 // SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody reads, and the
 // program would ignore being told to end.
@@ -56,6 +57,7 @@ public:
     int Rate() const override { return rate_; }
     // A block handed over waits behind about one device buffer before it is heard.
     std::chrono::nanoseconds Latency() const override { return latency_; }
+    size_t BlockFrames() const override { return blockFrames_; }
     bool Start() override {
         if (device_ == 0 && !Reopen()) return false;
         SDL_PauseAudioDevice(device_, 0);
@@ -81,6 +83,7 @@ private:
         device_ = SDL_OpenAudioDevice(hasName_ ? name_.c_str() : nullptr, 0, &want, &have, 0);
         if (device_ == 0) return false;
         const int frames = have.samples != 0 ? have.samples : kDeviceBufferFrames;
+        blockFrames_ = static_cast<size_t>(frames);
         latency_ = std::chrono::nanoseconds(static_cast<int64_t>(frames) * 1'000'000'000 / rate_);
         return true;
     }
@@ -98,6 +101,7 @@ private:
     bool hasName_ = false;
     int rate_ = 0;
     std::chrono::nanoseconds latency_{0};
+    size_t blockFrames_ = kDeviceBufferFrames;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/sound/BassTypes.h"
 #include "platform/sound/Decoder.h"
@@ -62,6 +64,22 @@ Speaker SpeakerOf(int position) {
     }
 }
 
+// Floating-point samples are read as such and scaled here: libsndfile hands floats to a 16-bit
+// read unscaled (0.8 becomes 1), and its own scaling option normalises to the file's peak.
+bool IsFloating(int format) {
+    const int sub = format & SF_FORMAT_SUBMASK;
+    return sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
+}
+
+constexpr float kFullScale = 32768.0f;
+
+// Out-of-range values clip; a NaN (damaged or hostile data) is silence.
+int16_t FloatToSample(float value) {
+    if (std::isnan(value)) return 0;
+    const float scaled = std::nearbyint(value * kFullScale);
+    return static_cast<int16_t>(std::clamp(scaled, -kFullScale, kFullScale - 1.0f));
+}
+
 int BitsOf(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
         case SF_FORMAT_PCM_S8:
@@ -93,10 +111,12 @@ public:
         format_.ctype = major == SF_FORMAT_AIFF ? BASS_CTYPE_STREAM_AIFF : BASS_CTYPE_STREAM_WAV;
         format_.layout = LayoutOf(info.channels);
         lengthFrames_ = static_cast<uint64_t>(info.frames);
+        floating_ = IsFloating(info.format);
         return true;
     }
 
     size_t Read(int16_t* out, size_t frames) override {
+        if (floating_) return ReadFloating(out, frames);
         const sf_count_t got = sf_readf_short(file_.get(), out, static_cast<sf_count_t>(frames));
         return got > 0 ? static_cast<size_t>(got) : 0;
     }
@@ -107,6 +127,19 @@ public:
     }
 
 private:
+    // Through a buffer kept from one read to the next: the worker reads the same amount each
+    // time, so it is sized once.
+    size_t ReadFloating(int16_t* out, size_t frames) {
+        const size_t samples = frames * static_cast<size_t>(format_.channels);
+        if (floats_.size() < samples) floats_.resize(samples);
+        const sf_count_t got =
+            sf_readf_float(file_.get(), floats_.data(), static_cast<sf_count_t>(frames));
+        if (got <= 0) return 0;
+        const size_t count = static_cast<size_t>(got) * static_cast<size_t>(format_.channels);
+        for (size_t i = 0; i < count; ++i) out[i] = FloatToSample(floats_[i]);
+        return static_cast<size_t>(got);
+    }
+
     std::vector<Speaker> LayoutOf(int channels) {
         std::vector<int> map(static_cast<size_t>(channels));
         if (channels > 2 &&
@@ -122,6 +155,8 @@ private:
     std::unique_ptr<Source> source_;
     SF_VIRTUAL_IO io_{};
     std::unique_ptr<SNDFILE, SndfileCloser> file_;
+    bool floating_ = false;
+    std::vector<float> floats_;
 };
 
 }  // namespace

@@ -235,3 +235,78 @@ TEST(MixerFade, NothingFadesThatWasNotBeingHeard) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t Ns(sound::HeardLevels::Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// The moment chunk `chunk` of a block heard from `start` is heard.
+sound::HeardLevels::Clock::time_point ChunkHeardAt(sound::HeardLevels::Clock::time_point start,
+                                                   size_t chunk) {
+    return start + std::chrono::nanoseconds(static_cast<int64_t>(chunk * kFade * 1'000'000'000 / kOutputRate));
+}
+
+TEST(MixerFade, APauseDueInsideABlockIsHeardFromItsChunkAndKeepsThePlace) {
+    for (const int rate : kRates) {
+        for (const size_t dueChunk : {size_t{0}, size_t{5}, size_t{31}}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, chunk " << dueChunk);
+            const std::vector<int> reference = Uninterrupted(rate, 3);
+            sound::Mixer mixer(kOutputRate);
+            auto channel = DecodedChannel(1, rate, kLengthFrames, Counting);
+            ASSERT_TRUE(mixer.Attach(channel.get()));
+            const auto start = sound::HeardLevels::Clock::now();
+            std::vector<int16_t> block(kBlockFrames * 2);
+            mixer.Mix(block.data(), kBlockFrames, start);
+            const uint64_t before = channel->position.load();
+            // Due a little after the chunk's start: it is heard from the next chunk on.
+            const auto next = start + std::chrono::nanoseconds(
+                                          static_cast<int64_t>(kBlockFrames * 1'000'000'000ull / kOutputRate));
+            channel->holdAt.store(Ns(ChunkHeardAt(next, dueChunk)) - 1000);
+            mixer.Mix(block.data(), kBlockFrames, next);
+            ASSERT_TRUE(channel->holdDone.load());
+            const size_t from = dueChunk * kFade;
+            for (size_t i = 0; i < from; ++i)
+                ASSERT_EQ(block[2 * i], reference[kBlockFrames + i]) << "frame " << i;
+            for (size_t i = 0; i < kFade; ++i) {
+                const double faded = reference[kBlockFrames + from + i] *
+                                     static_cast<double>(kFade - 1 - i) / kFade;
+                ASSERT_NEAR(block[2 * (from + i)], faded, 1.0) << "frame " << from + i;
+            }
+            for (size_t i = from + kFade; i < kBlockFrames; ++i) ASSERT_EQ(block[2 * i], 0) << i;
+            // Held: nothing more is consumed, and it comes back fading in from where it stopped.
+            const uint64_t held = channel->position.load();
+            EXPECT_GE(held, before);
+            mixer.Mix(block.data(), kBlockFrames, next);
+            EXPECT_EQ(channel->position.load(), held);
+            ASSERT_TRUE(mixer.Detach(channel.get()));
+            ASSERT_TRUE(mixer.Attach(channel.get()));
+            const std::vector<int> resumed = MixBlock(mixer);
+            for (size_t i = 0; i < kFade; ++i)
+                EXPECT_NEAR(resumed[i], reference[kBlockFrames + from + i] * static_cast<double>(i + 1) / kFade,
+                            1.0) << i;
+            EXPECT_EQ(resumed[kFade], reference[kBlockFrames + from + kFade]);
+            mixer.Detach(channel.get());
+        }
+    }
+}
+
+TEST(MixerFade, ARequestIsAppliedInTheChunkHeardWhenItIsDue) {
+    constexpr size_t kDueChunk = 9;
+    sound::Mixer mixer(kOutputRate);
+    auto channel = DecodedChannel(1, kOutputRate, kLengthFrames, [](uint64_t) { return kLoud; });
+    const auto start = sound::HeardLevels::Clock::now();
+    const sound::AttributeRequest half{1, 0, 50};
+    channel->requestDue[sound::AttrVolume].store(Ns(ChunkHeardAt(start, kDueChunk)));
+    channel->requests[sound::AttrVolume].store(half.Pack());
+    ASSERT_TRUE(mixer.Attach(channel.get()));
+    std::vector<int16_t> block(kBlockFrames * 2);
+    mixer.Mix(block.data(), kBlockFrames, start);
+    for (size_t i = 0; i < kBlockFrames; ++i)
+        ASSERT_EQ(block[2 * i], i < kDueChunk * kFade ? kLoud : kLoud / 2) << "frame " << i;
+    EXPECT_EQ(channel->appliedGeneration[sound::AttrVolume].load(), 1u);
+    mixer.Detach(channel.get());
+}
+
+}  // namespace

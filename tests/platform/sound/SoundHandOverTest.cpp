@@ -1,8 +1,9 @@
 // The mixer handing over from a channel at its end to the next one, without a gap.
-// The end shows a block ahead, and the next channel starts on the frame after the last one of
+// The end shows ahead of the last frame, and the next channel starts on the frame after the last one of
 // the ending channel, whatever the rates and the block size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -63,7 +64,10 @@ TEST(MixerHandOver, TheNextChannelStartsOnTheFrameAfterTheEndingOne) {
         // The player starts the next one now.
         next->mix.followsEnding = true;
         ASSERT_TRUE(mixer.Attach(next.get()));
-        mixBlock();
+        // The end shows up to kEndNoticeFrames (or a block) ahead: mixed on until it is reached.
+        const size_t noticeBlocks =
+            (std::max(sound::Mixer::kEndNoticeFrames, c.blockFrames) + c.blockFrames - 1) / c.blockFrames;
+        for (size_t b = 0; b <= noticeBlocks && !first->ended.load(); ++b) mixBlock();
         mixBlock();
         EXPECT_TRUE(first->ended.load());
         // First's frames, then the next one's from its first frame on, not one frame between.
