@@ -1,6 +1,7 @@
-// Skin pictures on screens drawn at a whole scale: each layout pixel becomes a square of
-// scale x scale device pixels of the same colour (nearest neighbour, never smoothed), so the
-// 2x picture is the 1x one doubled pixel for pixel. Sizes and positions stay in layout pixels.
+// Skin pictures on screens drawn at a whole scale, repeated by whole pixels.
+// Each layout pixel becomes a square of scale x scale device pixels of the same colour
+// (nearest neighbour, never smoothed), so the 2x picture is the 1x one doubled pixel for
+// pixel. Sizes and positions stay in layout pixels.
 //
 // Threads: GUI thread (QPainter, widgets); ScaleWhole alone works anywhere.
 #pragma once

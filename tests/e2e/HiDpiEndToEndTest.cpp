@@ -1,5 +1,5 @@
-// The real player on screens of 96, 144 and 192 dpi under Xvfb: its windows are drawn at the
-// whole scale (1, 2, 2); the 2x main window is the 1x one doubled pixel for pixel outside the
+// The real player on screens of 96, 144 and 192 dpi under Xvfb.
+// Its windows are drawn at the whole scale (1, 2, 2); the 2x main window is the 1x one doubled pixel for pixel outside the
 // title strip, and at 144 dpi everything, texts too, is drawn as at 192; the playlist window
 // docks at the doubled edge; clicks at doubled places stop the sound, set the same volume and
 // end the player.

@@ -1,6 +1,7 @@
-// Skinned controls on a screen drawn at a whole scale. The process asks Qt for 1.5, which the
-// platform layer rounds to 2, and reports 72 dpi for fonts, as a 144 dpi screen drawn at 2
-// does: pictures must come out doubled pixel for pixel, texts crisp and as large as at 1.
+// Skinned controls on a screen drawn at a whole scale.
+// The process asks Qt for 1.5, which the platform layer rounds to 2, and reports 72 dpi for
+// fonts, as a 144 dpi screen drawn at 2 does: pictures must come out doubled pixel for pixel,
+// texts crisp and as large as at 1.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>

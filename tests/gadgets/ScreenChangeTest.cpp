@@ -1,5 +1,6 @@
-// Skinned controls on two screens of different scales (1 and 2): a window moved from one to
-// the other shows its pictures and its strip's text for the screen it is on now.
+// Skinned controls on two screens of different scales (1 and 2).
+// A window moved from one to the other shows its pictures and its strip's text for the
+// screen it is on now.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,6 +1,7 @@
-// Whole-number screen scales. The skin is pixel art laid out for a 96 dpi screen: drawn at a
-// fractional scale its pixels come out uneven and its seams show, so every screen is given a
-// whole scale and pictures are repeated by whole pixels.
+// Whole-number screen scales.
+// The skin is pixel art laid out for a 96 dpi screen: drawn at a fractional scale its pixels
+// come out uneven and its seams show, so every screen is given a whole scale and pictures
+// are repeated by whole pixels.
 //
 // Rule: the screen's scale rounded to the nearest whole number, halves up (1.5 gives 2), at
 // least 1. The same rule applies to what a user asks for with QT_SCALE_FACTOR and

@@ -1,5 +1,6 @@
-// Whole screen scales: the rounding rule, the user's factors rounded in the environment, and
-// Qt drawing a fractional request at the whole scale.
+// Whole screen scales and the rounding of the user's factors.
+// The rounding rule, the user's factors rounded in the environment, and Qt drawing a
+// fractional request at the whole scale.
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>

@@ -1,5 +1,6 @@
-// A video's sound as heard: volume in decibels and balance shaping both sides, from the
-// first sample on and at once when changed.
+// A video's sound as heard, shaped by its volume and balance.
+// Volume in decibels and balance shape both sides, from the first sample on and at once when
+// changed.
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,5 +1,6 @@
-// Long sound buffers go on as short slices: the same samples, in order, each stamped with
-// its own time, and only the first marked as following a gap.
+// Long sound buffers go on as short slices.
+// The same samples, in order, each stamped with its own time, and only the first marked as
+// following a gap.
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
