@@ -52,7 +52,9 @@ QWidget* TextLinkCreate(QWidget* parent, int gadget, int x, int y, int width, in
     // The row's width was measured for another font: the whole address is shown as far as the
     // window reaches, and shortened only where even that is too little.
     const QFontMetrics metrics = link->fontMetrics();
-    const auto measure = [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+    const auto measure = [&metrics](const QString& line) {
+        return metrics.horizontalAdvance(line);
+    };
     const int room = parent ? parent->width() - x : width;
     const int shownWidth = TextLinkWidth(width, measure(link->text()), room);
     link->setText(FitLinkText(link->text(), shownWidth, measure));

@@ -117,8 +117,9 @@ TEST(Menus, LeaveNoIconFileInTheTemporaryFolder) {
     EXPECT_TRUE(testsupport::PathExists(Runtime.TempFolder + "helloan.gif"));
 }
 
-constexpr const char* kIconNames[] = {"info", "restart", "stop", "playpause", "forw", "back", "rand",
-                                      "exit", "add",     "clear", "del",  "dir",       "open", "save"};
+constexpr const char* kIconNames[] = {"info", "restart", "stop",  "playpause", "forw",
+                                      "back", "rand",    "exit",  "add",       "clear",
+                                      "del",  "dir",     "open",  "save"};
 
 // Files another user could have put where the menus look for their icons.
 void PlantIcons(const std::string& folder) {

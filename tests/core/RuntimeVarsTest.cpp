@@ -103,7 +103,10 @@ TEST(RuntimeRecord, ARuntimeFolderAnotherUserOwnsIsNotUsed) {
     std::string runtime = home.Path("user-runtime");
     if (!testsupport::MakeFolderOfAnotherUser(runtime)) {
         const auto found = testsupport::ClosedFolderOfAnotherUser();
-        if (!found) GTEST_SKIP() << "no closed folder of another user on this system, and only root can make one";
+        if (!found) {
+            GTEST_SKIP() << "no closed folder of another user on this system, and only root "
+                            "can make one";
+        }
         runtime = *found;
     }
     home.SetVariable("XDG_RUNTIME_DIR", runtime);

@@ -125,8 +125,8 @@ TEST_F(Startup, AStartAndExitKeepWhatIsUnderABrokenGroupLine) {
     ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
     const std::string path = registry::StoreFilePath(Root::CurrentUser);
     const std::string junk = "\x01\xfe junk\xff bytes";
-    testsupport::WriteFile(path, "[Software\\Vesk]\n\"A\"=\"1\"\n[Software\\Vesk\n\"B\"=\"2\"\n" + junk +
-                                     "\n\"C\"=\"3\"\n[Other]\n\"D\"=\"4\"\n");
+    testsupport::WriteFile(path, "[Software\\Vesk]\n\"A\"=\"1\"\n[Software\\Vesk\n\"B\"=\"2\"\n" +
+                                     junk + "\n\"C\"=\"3\"\n[Other]\n\"D\"=\"4\"\n");
     ASSERT_TRUE(Start());
     Runtime.QuitRequested = 1;
     RunMainLoop();

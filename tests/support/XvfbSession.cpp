@@ -135,7 +135,8 @@ void XvfbSession::ClickAt(int x, int y, int button) const {
 }
 
 void XvfbSession::MovePointer(int x, int y) const {
-    RunAndCapture({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    RunAndCapture(
+        {"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
 void XvfbSession::PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const {
