@@ -1,12 +1,12 @@
 // Showing, hiding and placing the player's windows, stay-on-top, the greeting and the farewell.
 #include "Hello.h"
 
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include "MainDisplays.h"
 #include "RuntimeLoop.h"
 #include "RuntimeVars.h"
+#include "_main.h"
 #include "core/GadgetNumbers.h"
 #include "saveset.h"
 #include "gadgets/AnimationControl.h"
@@ -79,9 +79,9 @@ void MinimizeMain() {
 }
 
 void HideToTray() {
-    // Without a tray, or with nothing answering its clicks, there would be no way back: the
-    // window is minimised instead.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !TrayHandlerSet()) {
+    // Without the icon in a tray, or with nothing answering its clicks, there would be no way
+    // back: the window is minimised instead.
+    if (!TrayIconShown() || !TrayHandlerSet()) {
         MinimizeMain();
         return;
     }

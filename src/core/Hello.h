@@ -8,6 +8,7 @@
 void ShowMainWindow();
 void HideMainWindow();
 void MinimizeMain();
+// Hides the windows while the tray icon stands in a tray (the way back), else minimises.
 void HideToTray();
 void RestoreFromTray();
 void ShowAllWindows();

@@ -70,10 +70,13 @@ void WriteMenuIcons() {
     }
 }
 
-// The icon file's image, read now: the file is gone before the menu is drawn.
+// The icon file's image, read now: the file is gone before the menu is drawn. No path (the
+// folder is not private) gives no icon.
 QIcon TakeIcon(const std::string& path) {
     QPixmap image;
-    if (!image.load(QFile::decodeName(QByteArray::fromStdString(path)), "ICO")) return {};
+    if (path.empty() || !image.load(QFile::decodeName(QByteArray::fromStdString(path)), "ICO")) {
+        return {};
+    }
     return QIcon(image);
 }
 
@@ -96,9 +99,11 @@ void ShowPlaylistMenu(QPoint at) { ui::ShowPopupMenu(PlaylistMenu, at); }
 }  // namespace
 
 void AddMenuItemWithIcon(int menu, int id, const std::string& text, const std::string& iconName) {
-    const std::string path = Runtime.TempFolder + IconFileName(iconName);
+    // Read and removed only in a folder no one else can reach: another user's files there are
+    // neither shown nor deleted.
+    const std::string path = TempFileToLoad(IconFileName(iconName));
     ui::AddMenuItem(menu, id, text, TakeIcon(path));
-    ::unlink(path.c_str());
+    if (!path.empty()) ::unlink(path.c_str());
 }
 
 void BuildMenus() {

@@ -45,5 +45,6 @@ enum PopupMenuNumber : int {
 void BuildMenus();
 
 // Appends item (id, text) to the menu being built with the icon "_" + iconName + ".ico"
-// from TempFolder, which is deleted again once the item has taken it.
+// from TempFolder, which is deleted again once the item has taken it. While TempFolder is not
+// private (TempFileToLoad) the item has no icon and nothing is deleted.
 void AddMenuItemWithIcon(int menu, int id, const std::string& text, const std::string& iconName);

@@ -68,7 +68,7 @@ std::string UserTempFolder() {
         name.push_back('\0');
         fresh = mkdtemp(name.data()) ? WithTrailingSlash(name.data()) : std::string();
     }
-    return fresh.empty() ? WithTrailingSlash(SharedFallback()) : fresh;
+    return fresh;
 }
 
 void ForgetFreshPrivateFolder() { FreshFolder().clear(); }

@@ -16,7 +16,7 @@ bool EnsurePrivateFolder(const std::string& folder);
 // $TMPDIR (or /tmp) + "/vesk-<uid>", the first that is private; nullopt when neither is.
 std::optional<std::string> SharedPrivateFolder();
 // SharedPrivateFolder(), else a fresh private folder made for this process, with a trailing
-// "/". When not even that can be made, the shared fallback's path, which every check refuses.
+// "/". "" when not even that can be made: a folder that failed the checks is never handed out.
 std::string UserTempFolder();
 // Forgets this process's fresh folder (the folder stays on disk): the next UserTempFolder
 // that needs one makes another.

@@ -61,7 +61,10 @@ void FillRuntimeRecord(const std::string& exePath) {
     Runtime.ExeName = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
     Runtime.ExePath = Runtime.AppFolder + Runtime.ExeName;
     Runtime.CompanyName = "Mirefold";
-    Runtime.TempFolder = UserTempFolder() + Runtime.ProductName + " v" + Runtime.Version + "/";
+    const std::string privateFolder = UserTempFolder();
+    Runtime.TempFolder = privateFolder.empty()
+                             ? std::string()
+                             : privateFolder + Runtime.ProductName + " v" + Runtime.Version + "/";
     Runtime.SettingsKey = "HKEY_CURRENT_USER\\Software\\" + Runtime.ProductName;
 }
 

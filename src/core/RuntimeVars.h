@@ -36,7 +36,7 @@ struct RuntimeRecord {
     std::string ProductName = "Vesk";
     std::string Version = "1.04";
     std::string CompanyName = "Mirefold";
-    std::string TempFolder;  // per-user private folder + "Vesk v1.04/"
+    std::string TempFolder;  // per-user private folder + "Vesk v1.04/"; "" without one
     int LastEvent = 0;
     std::string SettingsKey;  // "HKEY_CURRENT_USER\Software\Vesk"
 };

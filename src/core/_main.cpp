@@ -213,7 +213,9 @@ void AddTrayIcon(QWidget* window) {
                                  break;
                          }
                      });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) tray->show();
+    // Shown whatever the tray's state: at login the desktop's panel often starts after the
+    // player, and a panel may restart; the icon docks in whichever tray comes.
+    tray->show();
     Parts().tray = std::move(tray);
 }
 
@@ -298,6 +300,11 @@ void BuildMainWindow() {
     AddTrayIcon(window);
     window->setAcceptDrops(true);
     window->setMouseTracking(true);
+}
+
+bool TrayIconShown() {
+    const auto& tray = Parts().tray;
+    return tray && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void ReleaseMainWindow() {

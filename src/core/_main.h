@@ -7,6 +7,8 @@
 void BuildMainWindow();
 // Destroys the tray icon and the main window's hook (End).
 void ReleaseMainWindow();
+// Whether the tray icon stands in a tray now, so that a click on it can bring windows back.
+bool TrayIconShown();
 
 // 1 for 0 and 0 for 1.
 int ToggleValue(int value);

@@ -16,7 +16,8 @@ QWidget* StButtonFromRow(QWidget* parent, const StButtonRecord& row) {
     auto* button = new QPushButton(DisplayText(row.Caption), parent);
     button->setGeometry(row.X, row.Y, row.Width, row.Height);
     button->setDefault(row.ButtonFlags & kButtonDefault);
-    button->setFlat(row.ButtonFlags & kButtonFlat);
+    // The flat look is not Qt's flat button, which drops the frame and reads as a label: the
+    // button keeps the style's own frame, as the desktop's themed buttons do with that flag.
     RegisterControl(row.Gadget, button, GadgetKind::Button);
     QObject::connect(button, &QPushButton::clicked, button, [button] {
         ui::EventRecord record;

@@ -1,6 +1,7 @@
 // The push button of the Settings Center, from its `stbuttons` row.
 // Its caption, flags (1 default button, 0x8000 flat look) and a balloon tooltip come from the
-// row. A click is reported as a gadget event.
+// row. The button is drawn with the style's frame whatever the flags. A click is reported as a
+// gadget event.
 #pragma once
 class QWidget;
 
@@ -9,7 +10,6 @@ namespace gadgets {
 struct StButtonRecord;
 
 constexpr int kButtonDefault = 0x1;
-constexpr int kButtonFlat = 0x8000;
 
 QWidget* StButtonFromRow(QWidget* parent, const StButtonRecord& row);
 

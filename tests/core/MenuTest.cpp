@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "PlayerTestSupport.h"
 #include "core/Bye.h"
@@ -24,6 +26,8 @@
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistSelection.h"
 #include "playlist/_pls.h"
+#include "skin/Resources.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -111,6 +115,87 @@ TEST(Menus, LeaveNoIconFileInTheTemporaryFolder) {
         EXPECT_FALSE(testsupport::PathExists(Runtime.TempFolder + "_" + name + ".ico")) << name;
     }
     EXPECT_TRUE(testsupport::PathExists(Runtime.TempFolder + "helloan.gif"));
+}
+
+constexpr const char* kIconNames[] = {"info", "restart", "stop",  "playpause", "forw",
+                                      "back", "rand",    "exit",  "add",       "clear",
+                                      "del",  "dir",     "open",  "save"};
+
+// Files another user could have put where the menus look for their icons.
+void PlantIcons(const std::string& folder) {
+    for (const char* name : kIconNames) {
+        const auto bytes = skin::EmbeddedIcon(name);
+        testsupport::WriteFile(folder + "_" + name + ".ico",
+                               std::string(bytes.begin(), bytes.end()));
+    }
+}
+
+void ExpectNoIcons() {
+    for (int menu : {PlaylistMenu, TrayMenu}) {
+        for (const QAction* item : ui::PopupMenuByNumber(menu)->actions()) {
+            EXPECT_TRUE(item->icon().isNull()) << item->text().toStdString();
+        }
+    }
+}
+
+void ExpectIconsStayPlanted(const std::string& folder) {
+    for (const char* name : kIconNames) {
+        EXPECT_TRUE(testsupport::PathExists(folder + "_" + name + ".ico")) << name;
+    }
+}
+
+TEST(Menus, AnItemTakesNoIconFromAFolderOthersCanReachAndDeletesNothingThere) {
+    testsupport::TempHome home;
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    const std::string planted = home.Path("open-to-all/");
+    ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0777), 0);
+    PlantIcons(planted);
+    Runtime.TempFolder = planted;
+    constexpr int kPlantedItem = 99;
+    AddMenuItemWithIcon(PlaylistMenu, kPlantedItem, "Planted", "info");
+    QAction* item = Item(PlaylistMenu, kPlantedItem);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->icon().isNull());
+    ExpectIconsStayPlanted(planted);
+}
+
+// No private folder anywhere: the player starts, and its menus have no icons.
+TEST(Menus, WithoutAnyPrivateFolderThePlayerStartsWithMenusWithoutIcons) {
+    testsupport::TempHome home;
+    testsupport::WriteFile(home.Path("not-a-folder"), "");
+    home.SetVariable("XDG_RUNTIME_DIR", home.Path("not-a-folder"));
+    home.SetVariable("TMPDIR", home.Path("not-a-folder"));
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    EXPECT_EQ(Runtime.TempFolder, "");
+    EXPECT_EQ(ItemTexts(TrayMenu).size(), 11u);
+    ExpectNoIcons();
+    EXPECT_TRUE(player.Window(numbers::kMainWindow)->isVisible());
+}
+
+// The runtime folder is open to all, the temporary folder cannot be written, and the shared
+// folder's name is taken by a folder open to all with icons in it: none is private.
+TEST(Menus, IconsPlantedWhereNoPrivateFolderCouldBeMadeAreNeitherShownNorDeleted) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root makes a fresh private folder even where no one may write, so the "
+                        "player never has to do without one";
+    }
+    testsupport::TempHome home;
+    ASSERT_EQ(chmod(home.Path("runtime").c_str(), 0777), 0);
+    const std::string shared = home.Path("tmp/vesk-" + std::to_string(getuid()));
+    const std::string planted = shared + "/Vesk v1.04/";
+    for (const std::string& folder : {shared, planted}) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    }
+    PlantIcons(planted);
+    ASSERT_EQ(chmod(home.Path("tmp").c_str(), 0555), 0);
+    PlayerFixture player;
+    ASSERT_TRUE(player.started);
+    ExpectNoIcons();
+    ExpectIconsStayPlanted(planted);
 }
 
 TEST(Menus, AreDrawnInTheSkinColours) {

@@ -8,6 +8,7 @@
 #include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/saveset.h"
+#include "support/OtherUsersFolders.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -42,8 +43,6 @@ TEST(RuntimeRecord, FillNamesTheProgramAndItsFolders) {
     EXPECT_EQ(Runtime.SettingsKey, "HKEY_CURRENT_USER\\Software\\Vesk");
 }
 
-constexpr uid_t kOtherUser = 65534;
-
 std::string SharedFallback(const TempHome& home) {
     return home.Path("tmp/vesk-" + std::to_string(getuid()));
 }
@@ -59,8 +58,9 @@ TEST(RuntimeRecord, WithoutARuntimeFolderTheTempFolderIsPrivateUnderTmp) {
 }
 
 // Ways a folder can be unfit: each makes the player fall back to another folder. `target` is
-// the folder made: `path` itself, or for a symbolic link the private folder it names.
-enum class Unfit { No, OpenToGroup, OpenToAll, OthersOwnIt, Symlink, PlainFile, Missing };
+// the folder made: `path` itself, or for a symbolic link the private folder it names. Another
+// user's folder is in tests of its own: only root can make one where it is wanted.
+enum class Unfit { No, OpenToGroup, OpenToAll, Symlink, PlainFile, Missing };
 
 void MakeRuntimeFolder(const std::string& path, const std::string& target, Unfit how) {
     if (how == Unfit::Missing) return;
@@ -73,7 +73,6 @@ void MakeRuntimeFolder(const std::string& path, const std::string& target, Unfit
     if (how == Unfit::Symlink) result = symlink(target.c_str(), path.c_str());
     if (how == Unfit::OpenToGroup) result = chmod(target.c_str(), 0750);
     if (how == Unfit::OpenToAll) result = chmod(target.c_str(), 01777);
-    if (how == Unfit::OthersOwnIt) result = chown(target.c_str(), kOtherUser, kOtherUser);
     ASSERT_EQ(result, 0);
 }
 
@@ -81,9 +80,8 @@ TEST(RuntimeRecord, OnlyAPrivateRuntimeFolderIsUsed) {
     const struct {
         Unfit how;
         bool used;
-    } cases[] = {{Unfit::No, true},          {Unfit::OpenToGroup, false}, {Unfit::OpenToAll, false},
-                 {Unfit::OthersOwnIt, false}, {Unfit::Symlink, false},     {Unfit::PlainFile, false},
-                 {Unfit::Missing, false}};
+    } cases[] = {{Unfit::No, true},       {Unfit::OpenToGroup, false}, {Unfit::OpenToAll, false},
+                 {Unfit::Symlink, false},  {Unfit::PlainFile, false},   {Unfit::Missing, false}};
     for (const auto& c : cases) {
         TempHome home;
         const std::string runtime = home.Path("user-runtime");
@@ -98,22 +96,74 @@ TEST(RuntimeRecord, OnlyAPrivateRuntimeFolderIsUsed) {
     }
 }
 
+// Root gives a folder of its own making away; anyone else uses a closed folder of another user
+// that the system has.
+TEST(RuntimeRecord, ARuntimeFolderAnotherUserOwnsIsNotUsed) {
+    TempHome home;
+    std::string runtime = home.Path("user-runtime");
+    if (!testsupport::MakeFolderOfAnotherUser(runtime)) {
+        const auto found = testsupport::ClosedFolderOfAnotherUser();
+        if (!found) {
+            GTEST_SKIP() << "no closed folder of another user on this system, and only root "
+                            "can make one";
+        }
+        runtime = *found;
+    }
+    home.SetVariable("XDG_RUNTIME_DIR", runtime);
+    FillRuntimeRecord("/usr/bin/vesk");
+    EXPECT_FALSE(IsPrivateFolder(runtime));
+    EXPECT_EQ(Runtime.TempFolder, SharedFallback(home) + "/Vesk v1.04/");
+    EXPECT_EQ(SharedPrivateFolder(), std::optional<std::string>(SharedFallback(home) + "/"));
+}
+
+void ExpectAFreshPrivateFolder(const TempHome& home, const std::string& what) {
+    const std::string fallback = SharedFallback(home);
+    FillRuntimeRecord("/usr/bin/vesk");
+    EXPECT_FALSE(SharedPrivateFolder()) << what;
+    const std::string folder = UserTempFolder();
+    EXPECT_NE(folder, fallback + "/") << what;
+    EXPECT_EQ(folder.rfind(fallback + "-", 0), 0u) << folder;
+    EXPECT_TRUE(IsPrivateFolder(folder)) << folder;
+    EXPECT_EQ(Runtime.TempFolder, folder + "Vesk v1.04/");
+    // The same folder for the whole process.
+    EXPECT_EQ(UserTempFolder(), folder);
+}
+
 TEST(RuntimeRecord, AnUnfitFallbackGivesAFreshPrivateFolder) {
-    for (const Unfit how : {Unfit::OpenToAll, Unfit::OthersOwnIt, Unfit::Symlink, Unfit::PlainFile}) {
+    for (const Unfit how : {Unfit::OpenToAll, Unfit::Symlink, Unfit::PlainFile}) {
         TempHome home;
         home.SetVariable("XDG_RUNTIME_DIR", std::nullopt);
         const std::string fallback = SharedFallback(home);
         MakeRuntimeFolder(fallback, how == Unfit::Symlink ? home.Path("elsewhere") : fallback, how);
-        FillRuntimeRecord("/usr/bin/vesk");
-        EXPECT_FALSE(SharedPrivateFolder()) << static_cast<int>(how);
-        const std::string folder = UserTempFolder();
-        EXPECT_NE(folder, fallback + "/") << static_cast<int>(how);
-        EXPECT_EQ(folder.rfind(fallback + "-", 0), 0u) << folder;
-        EXPECT_TRUE(IsPrivateFolder(folder)) << folder;
-        EXPECT_EQ(Runtime.TempFolder, folder + "Vesk v1.04/");
-        // The same folder for the whole process.
-        EXPECT_EQ(UserTempFolder(), folder);
+        ExpectAFreshPrivateFolder(home, std::to_string(static_cast<int>(how)));
     }
+}
+
+// The fallback's name is fixed: no folder of another user that the system has can stand in.
+TEST(RuntimeRecord, AFallbackAnotherUserOwnsGivesAFreshPrivateFolder) {
+    TempHome home;
+    home.SetVariable("XDG_RUNTIME_DIR", std::nullopt);
+    if (!testsupport::MakeFolderOfAnotherUser(SharedFallback(home))) {
+        GTEST_SKIP() << "only root can give a folder at a chosen path to another user; "
+                        "ARuntimeFolderAnotherUserOwnsIsNotUsed runs the same check";
+    }
+    ExpectAFreshPrivateFolder(home, "owned by another user");
+}
+
+// No private folder can be had: none is handed out, so nothing is written or loaded anywhere.
+TEST(RuntimeRecord, WithoutAnyPrivateFolderThereIsNoTempFolder) {
+    TempHome home;
+    // Plain files where the folders belong: nothing can be made under them, even by root.
+    testsupport::WriteFile(home.Path("not-a-folder"), "");
+    home.SetVariable("XDG_RUNTIME_DIR", home.Path("not-a-folder"));
+    home.SetVariable("TMPDIR", home.Path("not-a-folder"));
+    FillRuntimeRecord("/usr/bin/vesk");
+    EXPECT_EQ(UserTempFolder(), "");
+    EXPECT_EQ(Runtime.TempFolder, "");
+    EXPECT_EQ(TempFileToLoad("helloan.gif"), "");
+    const unsigned char data[] = {'G', 'I', 'F'};
+    WriteEmbeddedFile(Runtime.TempFolder, "helloan.gif", data, data + sizeof data);
+    EXPECT_FALSE(testsupport::PathExists("helloan.gif"));
 }
 
 TEST(EmbeddedFiles, NothingIsLoadedFromAFolderOthersCanReach) {

@@ -118,6 +118,29 @@ TEST_F(Startup, QuitAfterStartLeavesTheThreeSettingsInTheStore) {
     EXPECT_EQ(Stored("Balance"), "-20");
 }
 
+// A store whose group line lost its "]": the entries under it and after it outlive a start and
+// an Exit, in the file, where they were.
+TEST_F(Startup, AStartAndExitKeepWhatIsUnderABrokenGroupLine) {
+    testsupport::RemoveTree(home.Path("config/vesk"));
+    ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
+    const std::string path = registry::StoreFilePath(Root::CurrentUser);
+    const std::string junk = "\x01\xfe junk\xff bytes";
+    testsupport::WriteFile(path, "[Software\\Vesk]\n\"A\"=\"1\"\n[Software\\Vesk\n\"B\"=\"2\"\n" +
+                                     junk + "\n\"C\"=\"3\"\n[Other]\n\"D\"=\"4\"\n");
+    ASSERT_TRUE(Start());
+    Runtime.QuitRequested = 1;
+    RunMainLoop();
+    ShutdownAudio();
+    SaveSettingsAtExit();
+    const std::string text = testsupport::ReadFile(path);
+    const std::string underTheBrokenLine =
+        "[Software\\Vesk\n\"B\"=\"2\"\n" + junk + "\n\"C\"=\"3\"\n";
+    EXPECT_NE(text.find("\n\"Volume\"=\"50\"\n" + underTheBrokenLine), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[Other]\n\"D\"=\"4\"\n"), std::string::npos) << text;
+    EXPECT_EQ(Stored("A"), "1");
+    EXPECT_EQ(Stored("Volume"), "50");
+}
+
 TEST_F(Startup, StartsWithoutAUsableHomeOrConfigFolder) {
     home.SetVariable("HOME", std::nullopt);
     testsupport::WriteFile(home.Path("not-a-folder"), "");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/SystemChecks.h"
+#include "support/OtherUsersFolders.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -32,17 +33,28 @@ TEST(KernelCheck, ParserReadsMajorAndMinor) {
 }
 
 // The only test of this program that takes the lock: the lock is held for the process's life.
+// Root gives both folders to another user. Anyone else has root's own folders: /tmp, which
+// everyone may write, as the runtime folder, and / as the folder the fallback would be made in.
 TEST(SingleInstanceLock, NeverLivesInAFolderAnotherUserOwns) {
     testsupport::TempHome home;
-    const uid_t otherUser = 65534;
-    const std::string fallback = home.Path("tmp/vesk-" + std::to_string(getuid()));
-    for (const std::string& folder : {home.Path("runtime"), fallback}) {
-        mkdir(folder.c_str(), 0700);
-        ASSERT_EQ(chown(folder.c_str(), otherUser, otherUser), 0);
+    const std::string lockName = "vesk-lock-test-" + std::to_string(getpid());
+    std::string runtime = home.Path("runtime-of-another");
+    std::string fallback = home.Path("tmp/vesk-" + std::to_string(getuid()));
+    if (testsupport::CanGiveFoldersAway()) {
+        ASSERT_TRUE(testsupport::MakeFolderOfAnotherUser(runtime));
+        ASSERT_TRUE(testsupport::MakeFolderOfAnotherUser(fallback));
+    } else {
+        runtime = "/tmp";
+        home.SetVariable("TMPDIR", "/");
+        fallback = "/vesk-" + std::to_string(getuid());
     }
-    EXPECT_TRUE(AcquireSingleInstanceLock("vesk-lock-test"));
-    EXPECT_FALSE(testsupport::PathExists(home.Path("runtime/vesk-lock-test.lock")));
-    EXPECT_FALSE(testsupport::PathExists(fallback + "/vesk-lock-test.lock"));
+    home.SetVariable("XDG_RUNTIME_DIR", runtime);
+    EXPECT_TRUE(AcquireSingleInstanceLock(lockName));
+    for (const std::string& folder : {runtime, fallback}) {
+        const std::string lock = folder + "/" + lockName + ".lock";
+        EXPECT_FALSE(testsupport::PathExists(lock)) << lock;
+        unlink(lock.c_str());
+    }
 }
 
 TEST(KernelCheck, ThisMachinePasses) { EXPECT_TRUE(KernelReleaseSupported(RunningKernelRelease())); }

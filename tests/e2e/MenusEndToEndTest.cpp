@@ -25,6 +25,9 @@ constexpr int kRowX = 40;
 constexpr int kFirstRowY = 20;
 // The tray stands at the screen's top-left corner; its one icon in the middle of it.
 constexpr int kTrayHeightPx = 24;
+// The main window's "Hide to system tray" button, in window coordinates.
+constexpr int kHideToTrayX = 297;
+constexpr int kHideToTrayY = 8;
 
 class MenusEndToEnd : public ::testing::Test {
 protected:
@@ -98,6 +101,40 @@ TEST_F(MenusEndToEnd, TrayExitSavesTheSettingsAndTheMusicPlaysToTheEnd) {
     const auto volume = registry::ReadValue(registry::Root::CurrentUser, "Software\\Vesk", "Volume");
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->text, "50");
+}
+
+// The usual order at login: the player is autostarted before the desktop's panel, and a panel
+// may restart later. Each time, "Hide to system tray" must leave the icon as the way back.
+TEST_F(MenusEndToEnd, HideToTrayWithATrayThatCameAfterThePlayerAndRestarted) {
+    StartPlayer({kTone});
+    const std::string playlist = display.FindWindow("Vesk Playlist", 10000).value_or("");
+    ASSERT_FALSE(playlist.empty());
+    const auto hideToTray = [&] {
+        display.ClickInWindow(mainWindow, kHideToTrayX, kHideToTrayY);
+        std::this_thread::sleep_for(500ms);
+        display.MovePointer(kTrayHeightPx * 4, kTrayHeightPx * 4);
+    };
+    const auto clickTheIcon = [&] {
+        display.ClickAt(kTrayHeightPx / 2, kTrayHeightPx / 2, 1);
+        return WaitUntil([&] { return display.Visible(mainWindow); }, 5s);
+    };
+    // No tray yet: the button leaves the windows on the screen.
+    hideToTray();
+    EXPECT_TRUE(display.Visible(mainWindow)) << "hidden with no tray to come back from";
+
+    for (int trayStart = 0; trayStart < 2; ++trayStart) {
+        StartTray();
+        std::this_thread::sleep_for(1s);  // the icon docks
+        hideToTray();
+        EXPECT_FALSE(display.Visible(mainWindow)) << "tray start " << trayStart;
+        EXPECT_FALSE(display.Visible(playlist)) << "tray start " << trayStart;
+        EXPECT_TRUE(Sounding()) << "the music plays on in the tray";
+        ASSERT_TRUE(clickTheIcon()) << "the icon did not bring the windows back, tray start "
+                                    << trayStart;
+        EXPECT_TRUE(WaitUntil([&] { return display.Visible(playlist); }, 5s));
+        tray.reset();  // the panel goes, and comes again
+        ASSERT_TRUE(WaitUntil([&] { return !display.FindWindow("panel", 0); }, 5s));
+    }
 }
 
 TEST_F(MenusEndToEnd, ClearFromThePlaylistMenuAfterTheQuestion) {

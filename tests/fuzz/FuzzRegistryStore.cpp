@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) std::abort();  // a regular file is always read
     const std::string written = registry::FormatStore(parsed->store);
     const registry::ParsedStore again = registry::ParseStore(written);
-    if (again.damaged) std::abort();
+    // What could not be placed is written back as it was, so it is just as damaged.
+    if (again.damaged != parsed->damaged) std::abort();
     if (registry::FormatStore(again.store) != written) std::abort();
     return 0;
 }

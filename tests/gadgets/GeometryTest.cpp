@@ -6,6 +6,7 @@
 #include "core/GadgetNumbers.h"
 #include "gadgets/ledlabels.h"
 #include "gadgets/SkinGadgets.h"
+#include "gadgets/sthyperlinks.h"
 #include "gadgets/textstrips.h"
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
@@ -411,6 +412,35 @@ TEST(TextShorteningTest, ShortestPrefixReachingTheAvailableWidth) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShortenText(c.text, c.available, fiveEach), c.expected) << c.text;
+    }
+}
+
+// The text link is widened for its text within the window, and shortened only past that, with
+// the whole " ..." inside the width.
+TEST(TextLinkTest, WidthAndTextWithinTheWindow) {
+    const TextMeasure fiveEach = [](const QString& s) { return 5 * static_cast<int>(s.size()); };
+    const struct {
+        int rowWidth;
+        const char* text;
+        int room;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {135, "http://www.example.com/vesk/", 246, 140, "http://www.example.com/vesk/"},
+        {135, "short", 246, 135, "short"},                        // never narrower than its row
+        {135, "http://www.example.com/vesk/", 137, 137, "http://www.example.com/ ..."},  // 135
+        {10, "abcdef", 27, 27, "a ..."},
+        {0, "abcdef", 4, 4, " ..."},                               // nothing fits: the mark alone
+    };
+    for (const auto& c : cases) {
+        const int textWidth = fiveEach(c.text);
+        const int width = TextLinkWidth(c.rowWidth, textWidth, c.room);
+        EXPECT_EQ(width, c.width) << c.text;
+        const QString shown = FitLinkText(c.text, width, fiveEach);
+        EXPECT_EQ(shown, c.shown) << c.text << " in " << width;
+        if (shown != " ...") {
+            EXPECT_LE(fiveEach(shown), width) << c.text;
+        }
     }
 }
 

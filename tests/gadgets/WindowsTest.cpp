@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPointer>
@@ -251,7 +252,7 @@ TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
     EXPECT_EQ(save->geometry(), QRect(5, 340, 120, 25));
     EXPECT_EQ(save->text(), "Save settings");
     EXPECT_TRUE(save->isDefault());
-    EXPECT_TRUE(save->isFlat());
+    EXPECT_FALSE(save->isFlat()) << "a flat button has no frame and reads as a label";
     EXPECT_EQ(TooltipTitle(numbers::kSettingsSaveButton), "Save settings");
     EXPECT_EQ(TooltipText(numbers::kSettingsSaveButton),
               "Save settings and quit Vesk Settings Center");
@@ -270,7 +271,11 @@ TEST_F(WindowsTest, SettingsCenterControlsFromTheirRows) {
     QWidget* link = TextLinkCreate(settings, 53, 250, 345, 135, 15,
                                    sthyperlinks[numbers::kSettingsMakerLink].Text,
                                    sthyperlinks[numbers::kSettingsMakerLink].TextColour, 0);
-    EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
+    // Widened from the row's 135 pixels to the whole address: the window has room for it.
+    const QString address = QString::fromStdString(sthyperlinks[numbers::kSettingsMakerLink].Text);
+    EXPECT_EQ(static_cast<QLabel*>(link)->text(), address);
+    EXPECT_EQ(link->geometry(),
+              QRect(250, 345, std::max(135, link->fontMetrics().horizontalAdvance(address)), 15));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
 

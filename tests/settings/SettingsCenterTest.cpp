@@ -2,6 +2,8 @@
 // It is opened with "Setup", closed with its button and its close box, its controls come from
 // the layout rows, and nothing is saved.
 #include <QApplication>
+#include <QImage>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,7 +78,8 @@ TEST_F(SettingsCenter, IsBuiltHiddenFromItsLayoutRows) {
     auto* link = qobject_cast<QLabel*>(player->Gadget(numbers::kSettingsMakerLink));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text().toStdString(), gadgets::kDefaultSiteAddress);
-    EXPECT_EQ(link->geometry(), QRect(250, 345, 135, 15));
+    EXPECT_EQ(link->pos(), QPoint(250, 345));
+    EXPECT_EQ(link->height(), 15);
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
     auto* panel = qobject_cast<QTabWidget*>(player->Gadget(numbers::kSettingsPanel));
@@ -96,6 +99,47 @@ TEST_F(SettingsCenter, IsBuiltHiddenFromItsLayoutRows) {
     EXPECT_EQ(picture->parentWidget(), page);
     EXPECT_EQ(picture->geometry(), QRect(8, 8, 340, 280));
     EXPECT_EQ(picture->Image(), gadgets::GadgetImage(109));
+}
+
+// Whether a pixel is the link's blue (or its smoothed edge) rather than the grey around it.
+bool Bluish(QColor colour) {
+    constexpr int kBlueLeadOverGrey = 60;
+    return colour.blue() - std::max(colour.red(), colour.green()) > kBlueLeadOverGrey;
+}
+
+// What a user sees: the button has a frame on every side, unlike the window's ground around it,
+// and the link's blue text runs on to the whole address's width.
+TEST_F(SettingsCenter, TheButtonHasItsFrameAndTheLinkShowsTheWholeAddress) {
+    player->Click(numbers::kSetupButton);
+    const QImage shot = window->grab().toImage();
+    const QRect button = player->Gadget(numbers::kSettingsSaveButton)->geometry();
+    const QColor ground = shot.pixelColor(button.left() - 3, button.center().y());
+    const auto framedAt = [&](QPoint edge, QPoint inward) {
+        constexpr int kFrameDepthPx = 3;
+        for (int step = 0; step < kFrameDepthPx; ++step) {
+            if (shot.pixelColor(edge + step * inward) != ground) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(framedAt({button.center().x(), button.top()}, {0, 1})) << "top";
+    EXPECT_TRUE(framedAt({button.center().x(), button.bottom()}, {0, -1})) << "bottom";
+    EXPECT_TRUE(framedAt({button.left(), button.center().y()}, {1, 0})) << "left";
+    EXPECT_TRUE(framedAt({button.right(), button.center().y()}, {-1, 0})) << "right";
+
+    auto* link = qobject_cast<QLabel*>(player->Gadget(numbers::kSettingsMakerLink));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text().toStdString(), gadgets::kDefaultSiteAddress);
+    const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
+    int rightmostBlue = -1;
+    for (int y = link->y(); y <= link->geometry().bottom(); ++y) {
+        for (int x = link->x(); x < shot.width(); ++x) {
+            if (Bluish(shot.pixelColor(x, y))) rightmostBlue = std::max(rightmostBlue, x);
+        }
+    }
+    constexpr int kLastGlyphSlackPx = 8;  // the "/" ends short of the text's advance
+    EXPECT_GE(rightmostBlue, link->x() + textWidth - kLastGlyphSlackPx);
+    EXPECT_GT(rightmostBlue, link->x() + gadgets::sthyperlinks[numbers::kSettingsMakerLink].Width);
+    EXPECT_LE(link->geometry().right(), window->width() - 1);
 }
 
 TEST_F(SettingsCenter, SetupOpensItAndSaveSettingsHidesItSavingNothing) {

@@ -134,6 +134,11 @@ void XvfbSession::ClickAt(int x, int y, int button) const {
                    "click", std::to_string(button)});
 }
 
+void XvfbSession::MovePointer(int x, int y) const {
+    RunAndCapture(
+        {"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void XvfbSession::PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const {
     RunAndCapture({"/usr/bin/xdotool", "windowfocus", "--sync", windowId});
     PressKeys(keys);

@@ -34,6 +34,9 @@ public:
     void ClickInWindow(const std::string& windowId, int x, int y) const;
     // Moves the pointer to a screen position and clicks `button` there (1 left, 3 right).
     void ClickAt(int x, int y, int button) const;
+    // Moves the pointer to a screen position. A click moves it and waits until it has moved: a
+    // second click at the same place would wait in vain unless the pointer left in between.
+    void MovePointer(int x, int y) const;
     // Gives a window the keyboard focus, then presses each key (xdotool's names: "space",
     // "Delete", "Return", "Down") in turn.
     void PressKeys(const std::string& windowId, const std::vector<std::string>& keys) const;

@@ -3,8 +3,9 @@
 // and, like value names, compare without regard to ASCII case.
 //
 // Errors: every call reports failure by its result (false / nullopt) and never throws.
-// A damaged line of a store file is skipped and every good entry kept; before a damaged file is
-// first replaced, it is kept beside the store as "<store>.damaged". A file that cannot be read
+// A damaged line of a store file is skipped and every good entry kept; a rewrite writes the
+// lines it could not place back where they were. Before a damaged file is first replaced, it
+// is kept beside the store as "<store>.damaged". A file that cannot be read
 // reads as empty and is never replaced. Every write replaces the file atomically (temporary
 // file + rename) under a lock on the store, so writers in several processes lose nothing.
 // Threads: calls may come from any thread; each call reads and writes the file itself.

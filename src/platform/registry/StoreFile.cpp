@@ -145,8 +145,11 @@ bool UpdateStoreFile(const std::string& folder, const std::string& path,
     const auto text = ReadWholeFile(path);
     if (!text) return false;
     ParsedStore parsed = ParseStore(*text);
+    // A damaged file already in the store's own form was written by a writer like this one,
+    // which kept every line it could not place: there is nothing more to keep aside.
+    const bool keepCopy = parsed.damaged && FormatStore(parsed.store) != *text;
     if (!change(parsed.store)) return true;
-    if (parsed.damaged && !ReplaceFile(path, path + kDamagedSuffix, *text)) return false;
+    if (keepCopy && !ReplaceFile(path, path + kDamagedSuffix, *text)) return false;
     return ReplaceFile(path, path, FormatStore(parsed.store));
 }
 

@@ -1,7 +1,7 @@
 // One store file on disk: read it, and change it under a lock so that writers take turns.
 // The lock serves writers in several processes. A file with damaged lines keeps its good
-// entries; before such a file is first replaced, its bytes are kept beside it as
-// "<store>.damaged" (the newest one).
+// entries, and its damaged lines where they were; before such a file is first replaced, its
+// bytes are kept beside it as "<store>.damaged" (the newest one).
 //
 // Errors: results say whether it worked; nothing throws. Threads: any; the lock is per process
 // and per file (flock), so writers of one file wait for each other.

@@ -96,6 +96,10 @@ std::optional<StoreValue> ParseValueLine(const std::string& line) {
     return StoreValue{name, Value{ValueType::String, *text, 0}};
 }
 
+void AppendLines(std::string& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) out += line + "\n";
+}
+
 }  // namespace
 
 std::string FoldCase(std::string text) {
@@ -121,6 +125,7 @@ std::string NormalizeKeyPath(const std::string& path) { return FoldCase(CleanKey
 
 std::string FormatStore(const Store& store) {
     std::string out = "; Vesk registry store\n";
+    AppendLines(out, store.unplacedBeforeKeys);
     for (const auto& [folded, key] : store.keys) {
         out += "\n[" + key.path + "]\n";
         for (const auto& [foldedName, entry] : key.values) {
@@ -133,6 +138,7 @@ std::string FormatStore(const Store& store) {
                 out += "=\"" + EscapeText(entry.value.text) + "\"\n";
             }
         }
+        AppendLines(out, key.unplaced);
     }
     return out;
 }
@@ -140,26 +146,32 @@ std::string FormatStore(const Store& store) {
 ParsedStore ParseStore(const std::string& text) {
     ParsedStore parsed;
     StoreKey* current = nullptr;
+    // Where a line that cannot be placed goes: after the last good key line above it.
+    std::vector<std::string>* unplaced = &parsed.store.unplacedBeforeKeys;
     std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        std::string line = raw;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[') {
             current = nullptr;
             if (line.back() != ']') {
                 parsed.damaged = true;
+                unplaced->push_back(raw);
                 continue;
             }
             const std::string path = CleanKeyPath(line.substr(1, line.size() - 2));
             StoreKey& key = parsed.store.keys[FoldCase(path)];
             if (key.path.empty()) key.path = path;
             current = &key;
+            unplaced = &key.unplaced;
             continue;
         }
         auto value = ParseValueLine(line);
         if (!value || !current) {
             parsed.damaged = true;
+            unplaced->push_back(raw);
             continue;
         }
         current->values[FoldCase(value->name)] = *value;

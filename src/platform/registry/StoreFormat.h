@@ -7,9 +7,13 @@
 //
 // Keys are kept in their first spelling, looked up by their case-folded path. In strings,
 // backslash, quote and bytes below 0x20 are escaped (\\, \", \xHH); other bytes stand as they are.
+// Lines that cannot be read, and good value lines under a damaged key line, stay in the file as
+// they are, after the key they followed: a rewrite loses nothing the user had, and the next read
+// sees the same entries.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/registry/RegistryValue.h"
 
@@ -23,10 +27,14 @@ struct StoreValue {
 struct StoreKey {
     std::string path;                          // as first written
     std::map<std::string, StoreValue> values;  // by case-folded name
+    // Lines after this key's header that could not be placed, as read (end of line removed).
+    std::vector<std::string> unplaced;
 };
 
 struct Store {
     std::map<std::string, StoreKey> keys;  // by case-folded, normalised path
+    // Lines before the first good key line that could not be placed, as read.
+    std::vector<std::string> unplacedBeforeKeys;
 };
 
 std::string FoldCase(std::string text);
@@ -41,8 +49,9 @@ struct ParsedStore {
 };
 
 std::string FormatStore(const Store& store);
-// Every line that reads as a key or a value is kept. A damaged value line is left out; so are
-// the values under a damaged key line and before the first key, which have no key to go to.
+// Every line that reads as a key or a value is placed. A damaged line is not; nor are the
+// values under a damaged key line and before the first key, which have no key to go to: those
+// are kept unplaced, after the last good key line above them, and written back by FormatStore.
 ParsedStore ParseStore(const std::string& text);
 
 }  // namespace registry

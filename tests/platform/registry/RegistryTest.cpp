@@ -19,6 +19,7 @@ using ::testing::ElementsAre;
 using testsupport::ReadFile;
 using testsupport::TempHome;
 using testsupport::WriteFile;
+using namespace std::string_literals;
 
 TEST(RegistryStore, StringAndNumberValuesSurviveAReload) {
     TempHome home;
@@ -129,6 +130,48 @@ TEST_F(DamagedStore, TheNewestDamagedFileIsTheOneKept) {
     WriteFile(path + ".damaged", "an older damaged store");
     ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "AOT", "1"));
     EXPECT_EQ(ReadFile(path + ".damaged"), kDamagedStore);
+}
+
+// A group line without its "]", then entries under it and bytes that are no line at all.
+const std::string kStoreWithABrokenGroup =
+    "[Software\\Vesk]\n"
+    "\"A\"=\"1\"\n"
+    "[Software\\Vesk\n"
+    "\"B\"=\"2\"\n"
+    "\x01\xfe\x7f junk \xff\x00 bytes\r\n"
+    "\"C\"=\"3\"\n"
+    "[Other]\n"
+    "\"D\"=\"4\"\n"s;
+
+// What the settings write at an exit, one value at a time, must lose nothing of that store.
+TEST(RegistryStore, ARewriteKeepsWhatItCouldNotPlaceWhereItWas) {
+    TempHome home;
+    ASSERT_EQ(mkdir(home.Path("config/vesk").c_str(), 0700), 0);
+    const std::string path = registry::StoreFilePath(Root::CurrentUser);
+    WriteFile(path, kStoreWithABrokenGroup);
+    for (const char* name : {"AOT", "Volume", "Balance", "BFF_Path"}) {
+        ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", name, "7"));
+    }
+    const std::string written = ReadFile(path);
+    EXPECT_EQ(written,
+              "; Vesk registry store\n"
+              "\n[Other]\n\"D\"=\"4\"\n"
+              "\n[Software\\Vesk]\n\"A\"=\"1\"\n\"AOT\"=\"7\"\n\"Balance\"=\"7\"\n"
+              "\"BFF_Path\"=\"7\"\n\"Volume\"=\"7\"\n"
+              "[Software\\Vesk\n\"B\"=\"2\"\n\x01\xfe\x7f junk \xff\x00 bytes\r\n\"C\"=\"3\"\n"s);
+    // Read again, the store holds what it held, and the lines under the broken group still
+    // belong to no key, as before.
+    EXPECT_EQ(TextAt(Root::CurrentUser, "Software\\Vesk", "A"), "1");
+    EXPECT_EQ(TextAt(Root::CurrentUser, "Other", "D"), "4");
+    EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "B"));
+    EXPECT_FALSE(registry::ReadValue(Root::CurrentUser, "Software\\Vesk", "C"));
+    EXPECT_EQ(ReadFile(path + ".damaged"), kStoreWithABrokenGroup);
+    // Another write changes only its own value, and the kept copy stays the user's file.
+    ASSERT_TRUE(registry::WriteString(Root::CurrentUser, "Software\\Vesk", "Volume", "8"));
+    std::string expected = written;
+    expected.replace(expected.find("\"Volume\"=\"7\""), 12, "\"Volume\"=\"8\"");
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFile(path + ".damaged"), kStoreWithABrokenGroup);
 }
 
 TEST(RegistryStore, WritesFailCleanlyWhereTheStoreCannotBeWritten) {
@@ -268,4 +311,30 @@ TEST(StoreFormat, FormatThenParseIsTheSameStore) {
     EXPECT_EQ(again.path, "Software\\Vesk");
     EXPECT_EQ(again.values.at("aot").name, "AOT");
     EXPECT_EQ(again.values.at("n").value.number, 7u);
+}
+
+// A rewrite puts each line it could not place after the key it followed (or before every key),
+// and the next read finds the same store and the same lines.
+TEST(StoreFormat, LinesThatCannotBePlacedAreWrittenBackAfterTheirKey) {
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"\"Orphan\"=\"before any key\"\n[K]\n\"A\"=\"1\"\n",
+         "; Vesk registry store\n\"Orphan\"=\"before any key\"\n\n[K]\n\"A\"=\"1\"\n"},
+        {"[K]\n\"A\"=\"1\"\nnot a line\n\"B\"=\"2\"\n",
+         "; Vesk registry store\n\n[K]\n\"A\"=\"1\"\n\"B\"=\"2\"\nnot a line\n"},
+        {"[Z]\n\"Z\"=\"1\"\n[K\n\"L\"=\"1\"\n[A]\n\"A\"=\"1\"\n",
+         "; Vesk registry store\n\n[A]\n\"A\"=\"1\"\n\n[Z]\n\"Z\"=\"1\"\n[K\n\"L\"=\"1\"\n"},
+        {"[K]\r\n\"N\"=dword:12\r\n",
+         "; Vesk registry store\n\n[K]\n\"N\"=dword:12\r\n"},
+    };
+    for (const auto& c : cases) {
+        const registry::ParsedStore parsed = registry::ParseStore(c.text);
+        const std::string written = registry::FormatStore(parsed.store);
+        EXPECT_EQ(written, c.written) << c.text;
+        const registry::ParsedStore again = registry::ParseStore(written);
+        EXPECT_TRUE(again.damaged) << c.text;
+        EXPECT_EQ(registry::FormatStore(again.store), written) << c.text;
+    }
 }
