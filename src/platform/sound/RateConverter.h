@@ -1,5 +1,6 @@
-// Converts a channel's decoded stereo frames from the file's rate to the output rate with
-// libsoxr, on the decode side (the audio thread never runs it).
+// Rate conversion of a channel's decoded frames with libsoxr.
+// Converts stereo frames from the file's rate to the output rate, on the decode side (the
+// audio thread never runs it).
 //
 // Quality: soxr's "high quality" recipe (SOXR_HQ: 20-bit precision, linear phase), with the
 // passband widened to 95 % of the lower of the two Nyquist frequencies and the stopband from

@@ -1,5 +1,6 @@
-// Files at other rates than the output's, as heard: clean tones, exact lengths and positions,
-// seeks that leave nothing of the old place behind; files at the output's rate untouched.
+// Files at other rates than the output's, as heard.
+// Clean tones, exact lengths and positions, seeks that leave nothing of the old place behind;
+// files at the output's rate untouched.
 #include <gtest/gtest.h>
 
 #include <algorithm>

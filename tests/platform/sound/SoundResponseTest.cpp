@@ -1,5 +1,6 @@
-// What a user hears when the controls are used: a pause sounds as the fade the player asks
-// for before it, a resume as its slide back up, and every control is heard within 60 ms.
+// What a user hears when the controls are used.
+// A pause sounds as the fade the player asks for before it, a resume as its slide back up,
+// and every control is heard within 60 ms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
