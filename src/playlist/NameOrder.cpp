@@ -11,34 +11,43 @@ constexpr char32_t kStrayByteBase = 0x110000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What a UTF-8 lead byte says: how many bytes the character takes, the value bits it
+// carries, and the least value that needs that many bytes (fewer is an overlong form).
+struct LeadByte {
+    size_t length;
+    char32_t bits;
+    char32_t lowest;
+};
+
+LeadByte ReadLeadByte(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu, 0x80};
+    if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu, 0x800};
+    if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u, 0x10000};
+    return {0, 0, 0};
+}
+
 // One character at `at` (moved past it): a code point of well-formed UTF-8, else the byte.
 char32_t TakeCharacter(std::string_view text, size_t& at) {
     const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t lowest = 0;  // overlong forms are not well formed
     if (lead < 0x80) {
         ++at;
         return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, lowest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, lowest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, lowest = 0x10000;
     }
-    bool ok = length > 0 && at + length <= text.size();
-    for (size_t i = 1; ok && i < length; ++i) {
+    const LeadByte form = ReadLeadByte(lead);
+    char32_t value = form.bits;
+    bool ok = form.length > 0 && at + form.length <= text.size();
+    for (size_t i = 1; ok && i < form.length; ++i) {
         ok = (byte(at + i) & 0xC0) == 0x80;
         value = (value << 6) | (byte(at + i) & 0x3F);
     }
-    ok = ok && value >= lowest && value < kStrayByteBase && (value < 0xD800 || value > 0xDFFF);
+    ok = ok && value >= form.lowest && value < kStrayByteBase &&
+         (value < 0xD800 || value > 0xDFFF);
     if (!ok) {
         ++at;
         return kStrayByteBase + lead;
     }
-    at += length;
+    at += form.length;
     return value;
 }
 

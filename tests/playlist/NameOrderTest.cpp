@@ -46,6 +46,9 @@ TEST(NameOrder, ComparesAsAPersonReads) {
         {"z", "\xFF", -1},
         {"\xC3\x84", "\xC0\x80", -1},
         {"\xFE", "\xFF", -1},
+        {"\xEE\x80\x80", "\xED\xA0\x80", -1},          // a surrogate's encoding is not UTF-8
+        {"\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", -1},  // nor is a value past U+10FFFF
+        {"\xE2\x82", "\xE2\x82\xAC", 1},              // a cut character after a whole one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(CompareNamesNaturally(c.a, c.b)), c.order) << c.a << " | " << c.b;
