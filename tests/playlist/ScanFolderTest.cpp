@@ -106,6 +106,7 @@ TEST_F(ScanFolderTest, WalkIsDepthFirstInNameOrder) {
     ASSERT_NE(Listing(top), topByName) << "listed by name already: the test could not tell";
     EXPECT_EQ(Walk(top, 1), expectedPaths);
     EXPECT_EQ(Walk(top + "/", 1), expectedPaths);
+    EXPECT_EQ(Walk(top + "//", 1), expectedPaths);
 
     std::vector<std::string> topOnly;
     for (const std::string& path : expectedPaths) {
