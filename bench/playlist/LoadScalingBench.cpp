@@ -8,8 +8,10 @@
 // probe does the same work. The rows are shown in a QListView laid out like the playlist
 // window's (offscreen unless a display is set), so the view's share of each add is counted.
 //
-// Prints process CPU and wall seconds per way and count, the microseconds per file, and for
-// the largest count its time over each smaller count's. Exits with 1 when a file was not added
+// Each way and count runs three times, interleaved with the other ways, and the run with the
+// median CPU time counts: other programs on the machine make single runs of a fraction of a
+// second vary by half. Prints that run's process CPU and wall seconds per way and count, the
+// microseconds per file, and for the largest count its time over each smaller count's. Exits with 1 when a file was not added
 // or the largest count took more than 12 times the CPU of one tenth of it.
 //
 // Usage: bench_playlist_load_scaling [count ...]   (default 1000 10000 20000 100000)
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +47,7 @@ namespace {
 constexpr int kDefaultCounts[] = {1000, 10000, 20000, 100000};
 // Growing linearly, ten times the files take ten times as long; 12 leaves room for caches.
 constexpr double kMaxTenfoldRatio = 12.0;
+constexpr int kRuns = 3;
 constexpr int kSampleRateHz = 44100;
 constexpr int kToneFrames = kSampleRateHz / 10;  // 100 ms of sound per file
 
@@ -181,10 +185,16 @@ int main(int argc, char** argv) {
                  FillRows();
              }},
         };
-        for (const auto& [way, add] : ways) {
-            const Cost cost = Measure(add);
+        std::map<std::string, std::vector<Cost>> runs;
+        for (int run = 0; run < kRuns; ++run) {
+            for (const auto& [way, add] : ways) runs[way].push_back(Measure(add));
+        }
+        for (auto& [way, wayRuns] : runs) {
+            std::sort(wayRuns.begin(), wayRuns.end(),
+                      [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
+            const Cost& cost = wayRuns[kRuns / 2];
             costs[way][count] = cost;
-            allAdded = allAdded && cost.added == count;
+            for (const Cost& each : wayRuns) allAdded = allAdded && each.added == count;
             std::printf("%-12s %7d files: %8.3f s CPU %8.3f s wall, %6.1f us CPU per file%s\n",
                         way.c_str(), count, cost.cpu, cost.wall, 1e6 * cost.cpu / count,
                         cost.added == count ? "" : "  (files missing)");
