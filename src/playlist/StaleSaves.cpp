@@ -12,10 +12,12 @@ namespace {
 
 constexpr size_t kSaveFileSuffixLength = 6;
 
-// Taken while the program is loaded, before anything can save.
+// Taken while the program is loaded, before anything can save. File systems stamp files from
+// the coarse clock, which lags the precise one by up to a tick (about 4 ms): measured on the
+// precise clock, a file written just after the start could look older than the process.
 const timespec startedAt = [] {
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return now;
 }();
 
