@@ -11,8 +11,9 @@
 // Each way and count runs three times, interleaved with the other ways, and the run with the
 // median CPU time counts: other programs on the machine make single runs of a fraction of a
 // second vary by half. Prints that run's process CPU and wall seconds per way and count, the
-// microseconds per file, and for the largest count its time over each smaller count's. Exits with 1 when a file was not added
-// or the largest count took more than 12 times the CPU of one tenth of it.
+// microseconds per file, and for the largest count its time over each smaller count's. Exits
+// with 1 when a file was not added or the largest count took more than 12 times the CPU of
+// one tenth of it.
 //
 // Usage: bench_playlist_load_scaling [count ...]   (default 1000 10000 20000 100000)
 #include <fcntl.h>
