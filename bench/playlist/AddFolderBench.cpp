@@ -104,7 +104,10 @@ Cost ReplayRebuilds(std::chrono::duration<double> gap) {
     Cost cost;
     for (const PlaylistEntry& entry : entries) {
         Playlist.Last();
-        Playlist.Insert() = entry;
+        PlaylistEntry& copy = Playlist.Insert(entry.Path);
+        copy.Title = entry.Title;
+        copy.Length = entry.Length;
+        copy.Kind = entry.Kind;
         const Stopwatch watch;
         RefreshPlaylistView();
         watch.AddTo(cost);

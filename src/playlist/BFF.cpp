@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <compare>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "core/saveset.h"
 #include "platform/ui/FileRequesters.h"
+#include "playlist/NameOrder.h"
 #include "playlist/PlaylistModel.h"
 #include "skin/Resources.h"
 
@@ -39,16 +41,22 @@ struct ListedEntry {
     unsigned char type;  // d_type
 };
 
-// The folder's entries in the order the file system gives them, "." and ".." left out. The
+// The folder's entries in name order (NameOrder.h), "." and ".." left out: the order the
+// file system lists them in is that of its hash or its history, meaningless to a person. The
 // folder is closed again before any of them is handled, so a deep walk holds one descriptor.
 bool ListFolder(const std::string& path, std::vector<ListedEntry>& entries) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
-    if (!dir) return false;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        entries.push_back({std::string(name), entry->d_type});
+    {
+        std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
+        if (!dir) return false;
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            entries.push_back({std::string(name), entry->d_type});
+        }
     }
+    std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
+        return NameComesFirst(a.name, b.name);
+    });
     return true;
 }
 

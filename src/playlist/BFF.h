@@ -3,10 +3,11 @@
 //
 // Paths use "/" as separator: a name is joined to its folder with one "/" (none is added when
 // the folder already ends with one) and doubled separators are collapsed, except a leading
-// "//". Entries come in the order the directory lists them; a subfolder is walked at once,
-// before the entries that follow it. Each real folder (device and inode) is entered at most
-// once per walk: reached again through a symbolic link it is passed over, so a link loop
-// ends and many links into one folder cost one visit.
+// "//". Each folder's entries come in name order (NameOrder.h: case ignored, numbers by
+// value), files and subfolders alike; a subfolder is walked at once, before the entries that
+// follow it. Each real folder (device and inode) is entered at most once per walk: reached
+// again through a symbolic link it is passed over, so a link loop ends and many links into
+// one folder cost one visit.
 //
 // The folder is chosen in Qt's folder requester with a "Recurse subdirectories" check box; the
 // scan is recursive exactly when the box is ticked as the requester closes, whether it was

@@ -51,14 +51,15 @@ void AddFileToPlaylist(const std::string& path) {
         // No owner: the file is only opened to learn its duration.
         VideoMediaPtr video = OpenVideo(path, nullptr, 0, 0);
         if (!video) return;
-        PlaylistEntry& entry = Playlist.Insert();
-        entry.Path = path;
+        Playlist.Last();
+        PlaylistEntry& entry = Playlist.Insert(path);
         entry.Title = FileNamePart(path);
         entry.Length = FormatVideoTime(VideoDurationMs(video.get()));
         entry.Kind = MediaKindVideo;
         CloseVideo(video);
     } else if (MediaExtensionHasKind(ext, MediaKindAudio)) {
-        Playlist.Insert().Path = path;
+        Playlist.Last();
+        Playlist.Insert(path);
         FillAudioEntry(path);
     } else {
         return;

@@ -35,13 +35,7 @@ void CreatePlaylist() {
     PlaylistRows().ClearRows();
 }
 
-int IsInPlaylist(const std::string& path) {
-    Playlist.Reset();
-    while (Playlist.Next()) {
-        if (std::as_const(Playlist).Current()->Path == path) return 1;
-    }
-    return 0;
-}
+int IsInPlaylist(const std::string& path) { return Playlist.Contains(path) ? 1 : 0; }
 
 namespace {
 

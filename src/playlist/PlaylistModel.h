@@ -9,21 +9,10 @@
 // first entry the list saw change. A pointer to an entry kept from earlier and written to
 // later goes unseen, except for ByteLength, which no row shows.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "shared/LinkedListSort.h"
-
-struct PlaylistEntry {
-    std::string Path;    // as given; unique in the list (byte for byte)
-    std::string Title;   // shown in the row; empty: the file-name part of Path is shown
-    std::string Length;  // "0:MM:SS" (audio), "H:MM:SS" (video), "***" = unplayable
-    int32_t Kind = 0;    // 0 audio, 1 video
-    int32_t ByteLength = 0;  // written by the playback controller
-};
-
-using PlaylistList = CursorList<PlaylistEntry>;
+#include "playlist/PlaylistList.h"
 
 // The player's one playlist.
 extern PlaylistList Playlist;
@@ -36,12 +25,12 @@ void CreatePlaylist();
 // As before start-up: no entries, no rows, nothing remembered of the last fill or repaint.
 void ResetPlaylistModel();
 
-// 1 when an entry's Path equals `path` byte for byte. Walks from the start: the cursor ends on
-// the entry found, or on the last entry.
+// 1 when an entry's Path equals `path` byte for byte. A lookup: the cursor does not move.
 int IsInPlaylist(const std::string& path);
 
 // Adds one media file when its type is known and it is not in the list yet; probes it and
-// rebuilds the rows. A file that cannot be probed is not kept.
+// rebuilds the rows. A file that cannot be probed is not kept. An added file goes to the end
+// of the list.
 void AddFileToPlaylist(const std::string& path);
 
 // Probes an audio file and fills Title, Length and Kind of the current entry.

@@ -18,12 +18,12 @@
 #include <sstream>
 
 #include "playlist/IniFile.h"
+#include "playlist/StaleSaves.h"
 
 namespace {
 
 constexpr std::string_view kGroup = "playlist";
 constexpr size_t kWriteChunkBytes = 64 * 1024;
-constexpr char kTempFilePattern[] = ".vesk-save.XXXXXX";
 // As many links as the system itself follows before giving up.
 constexpr int kMaxLinkHops = 40;
 
@@ -34,7 +34,7 @@ public:
         const size_t slash = target.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
         // Short, so that a target name of any allowed length still leaves room for it.
-        path_ = folder + kTempFilePattern;
+        path_ = folder + kSaveFilePattern;
         fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
         if (fd_ < 0) path_.clear();
     }
@@ -248,6 +248,7 @@ PlsSaveResult WritePlsPlaylist(const std::string& file, const PlaylistSnapshot& 
     ini.SetGroupValues(kGroup, PairsOf(entries, appFolder, result));
     const std::string text = ini.Serialize();
 
+    RemoveStaleSaveFiles(FolderOf(target), ::geteuid(), ProcessStartTime());
     TempFile temp(target);
     if (!temp.Ok()) return failed(errno);
     if (!WriteAll(temp.Fd(), text, stop) || ::fchmod(temp.Fd(), mode) != 0 ||

@@ -4,7 +4,8 @@
 //
 // Errors: reading never fails (a missing or unreadable file lists nothing); writing reports
 // its outcome in PlsSaveResult and never leaves a half-written file: the text goes to a
-// temporary file in the target's folder that is renamed over the target.
+// temporary file in the target's folder that is renamed over the target. Such files that an
+// unfinished save of an earlier process left in that folder are removed first (StaleSaves.h).
 // Threads: the functions share no state; WritePlsPlaylist runs on the save thread.
 #pragma once
 #include <cstdint>

@@ -93,11 +93,12 @@ public:
     // 0-based index of the current element, -1 when there is none.
     int Index() const { return index_; }
 
-    // Links a new, empty element in right after the current one (at the head when there is
-    // none) and makes it current.
-    T& Insert() {
+    // Links a new element, made from `args` (empty without), in right after the current one
+    // (at the head when there is none) and makes it current.
+    template <class... Args>
+    T& Insert(Args&&... args) {
         auto at = cursor_ == items_.end() ? items_.begin() : std::next(cursor_);
-        cursor_ = items_.emplace(at);
+        cursor_ = items_.emplace(at, std::forward<Args>(args)...);
         ++index_;
         NoteChangeAt(index_);
         return *cursor_;

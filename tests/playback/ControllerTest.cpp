@@ -206,8 +206,7 @@ public:
     void MakePlaylist(const std::vector<TestEntry>& entries) {
         for (const auto& wanted : entries) {
             Playlist.Last();
-            PlaylistEntry& entry = Playlist.Insert();
-            entry.Path = wanted.path;
+            PlaylistEntry& entry = Playlist.Insert(wanted.path);
             entry.Kind = wanted.kind;
             entry.Title = wanted.title;
             entry.Length = wanted.length;
@@ -663,7 +662,7 @@ TEST_F(ControllerTest, RandomIndexAvoidsTheCursorAndEndsWithOneEntry) {
         Playlist.Clear();
         for (int i = 0; i < c.count; ++i) {
             Playlist.Last();
-            Playlist.Insert().Path = "entry" + std::to_string(i);
+            Playlist.Insert("entry" + std::to_string(i));
         }
         Playlist.Select(c.cursor);
         std::set<int> seen;

@@ -3,6 +3,8 @@
 
 #include <QObject>
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <random>
 #include <thread>
 #include <string>
@@ -20,8 +22,7 @@ namespace {
 void AppendEntry(const std::string& path, const std::string& title, const std::string& length,
                  int kind = 0) {
     Playlist.Last();
-    PlaylistEntry& entry = Playlist.Insert();
-    entry.Path = path;
+    PlaylistEntry& entry = Playlist.Insert(path);
     entry.Title = title;
     entry.Length = length;
     entry.Kind = kind;
@@ -111,23 +112,130 @@ TEST_F(PlaylistModelTest, RefreshOfOnlyUnplayableLeavesNothing) {
     EXPECT_EQ(Playlist.Current(), nullptr);
 }
 
-TEST_F(PlaylistModelTest, IsInPlaylistComparesBytesAndMovesCursor) {
+TEST_F(PlaylistModelTest, IsInPlaylistComparesBytesAndLeavesTheCursor) {
     AppendEntry("C:\\Music\\Song.MP3", "", "0:00:01");
     AppendEntry("/m/b.mp3", "", "0:00:01");
     AppendEntry("/m/c.mp3", "", "0:00:01");
     struct Case {
         std::string path;
         int found;
-        int cursorAfter;
     };
     const Case cases[] = {
-        {"C:\\Music\\Song.MP3", 1, 0}, {"c:\\music\\song.mp3", 0, 2}, {"/m/b.mp3", 1, 1},
-        {"/m/b.mp3 ", 0, 2},           {"", 0, 2},                    {"/m/c.mp3", 1, 2},
+        {"C:\\Music\\Song.MP3", 1}, {"c:\\music\\song.mp3", 0}, {"/m/b.mp3", 1},
+        {"/m/b.mp3 ", 0},             {"", 0},                      {"/m/c.mp3", 1},
+        {std::string("/m/b.mp3\0x", 10), 0},
     };
     for (const Case& c : cases) {
         Playlist.Select(1);
         EXPECT_EQ(IsInPlaylist(c.path), c.found) << c.path;
-        EXPECT_EQ(Playlist.Index(), c.cursorAfter) << c.path;
+        EXPECT_EQ(Playlist.Index(), 1) << c.path;
+    }
+}
+
+// Whether a path is listed, the slow way: every entry compared.
+bool ListedByWalk(const std::string& path) {
+    for (const PlaylistEntry& e : Playlist) {
+        if (e.Path == path) return true;
+    }
+    return false;
+}
+
+// The duplicate test must follow every way entries come and go.
+TEST_F(PlaylistModelTest, DuplicateTestFollowsRemovalsAndClears) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> listed, unlisted;
+    };
+    const auto append = [](std::initializer_list<const char*> paths) {
+        for (const char* path : paths) AppendEntry(path, "", "0:00:01");
+    };
+    const auto remove = [](int index) {
+        ASSERT_TRUE(Playlist.Select(index));
+        Playlist.Delete();
+    };
+    const Case cases[] = {
+        {"deleting the first", [&] { append({"/a", "/b", "/c"}); remove(0); },
+         {"/b", "/c"}, {"/a"}},
+        {"deleting the last", [&] { append({"/a", "/b", "/c"}); remove(2); },
+         {"/a", "/b"}, {"/c"}},
+        {"deleting in the middle, then adding it back",
+         [&] { append({"/a", "/b", "/c"}); remove(1); append({"/b"}); },
+         {"/a", "/b", "/c"}, {}},
+        {"deleting with no current entry changes nothing",
+         [&] { append({"/a"}); Playlist.Reset(); Playlist.Delete(); }, {"/a"}, {}},
+        {"clearing", [&] { append({"/a", "/b"}); Playlist.Clear(); }, {}, {"/a", "/b"}},
+        {"clearing, then adding",
+         [&] { append({"/a", "/b"}); Playlist.Clear(); append({"/b"}); }, {"/b"}, {"/a"}},
+        {"emptying the playlist", [&] { append({"/a"}); CreatePlaylist(); }, {}, {"/a"}},
+        {"the layer's reset", [&] { append({"/a"}); ResetPlaylistModel(); }, {}, {"/a"}},
+        {"inserting in the middle",
+         [&] { append({"/a", "/c"}); Playlist.Select(0); Playlist.Insert("/b"); },
+         {"/a", "/b", "/c"}, {}},
+        {"a refresh dropping unplayable entries",
+         [&] {
+             append({"/a"});
+             AppendEntry("/bad", "", std::string(kUnplayableLength));
+             append({"/c"});
+             AppendEntry("/bad2", "", std::string(kUnplayableLength));
+             RefreshPlaylistView();
+         },
+         {"/a", "/c"}, {"/bad", "/bad2"}},
+        {"a path listed twice stays listed until both go",
+         [&] { append({"/a", "/d", "/a"}); remove(0); }, {"/a", "/d"}, {}},
+        {"both of a path listed twice deleted",
+         [&] { append({"/a", "/d", "/a"}); remove(2); remove(0); }, {"/d"}, {"/a"}},
+        {"paths that differ only in case or a trailing blank",
+         [&] { append({"/A", "/a "}); remove(1); }, {"/A"}, {"/a", "/a "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreatePlaylist();
+        c.change();
+        for (const std::string& path : c.listed) {
+            EXPECT_EQ(IsInPlaylist(path), 1) << path;
+            EXPECT_TRUE(ListedByWalk(path)) << path;
+        }
+        for (const std::string& path : c.unlisted) {
+            EXPECT_EQ(IsInPlaylist(path), 0) << path;
+            EXPECT_FALSE(ListedByWalk(path)) << path;
+        }
+    }
+}
+
+// Many changes in any order: the lookup always agrees with a walk of the list.
+TEST_F(PlaylistModelTest, DuplicateTestAgreesWithTheListAfterRandomChanges) {
+    std::mt19937 rng(77);
+    const auto anyPath = [&rng] { return "/p/" + std::to_string(rng() % 40); };
+    for (int step = 0; step < 3000; ++step) {
+        const int count = Playlist.Count();
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            if (count > 0) Playlist.Select(static_cast<int>(rng() % count));
+            Playlist.Insert(anyPath());
+            break;
+        case 3:
+        case 4:
+            if (count > 0 && Playlist.Select(static_cast<int>(rng() % count))) Playlist.Delete();
+            break;
+        case 5:  // an entry becomes unplayable and a refresh drops it
+            if (count > 0 && Playlist.Select(static_cast<int>(rng() % count))) {
+                Playlist.Current()->Length = std::string(kUnplayableLength);
+            }
+            RefreshPlaylistView();
+            break;
+        case 6:
+            if (rng() % 20 == 0) Playlist.Clear();
+            break;
+        default:
+            break;
+        }
+        for (int p = 0; p < 40; ++p) {
+            const std::string path = "/p/" + std::to_string(p);
+            ASSERT_EQ(IsInPlaylist(path) == 1, ListedByWalk(path)) << "step " << step << path;
+        }
     }
 }
 
@@ -291,7 +399,7 @@ TEST_F(PlaylistModelTest, RandomChangesThenRefreshMatchAFreshFill) {
                 break;
             case 2:  // insert in the middle
                 if (count > 0) Playlist.Select(static_cast<int>(rng() % count));
-                Playlist.Insert() = {"/r/" + std::to_string(++serial), "", "0:01:00", 0, 0};
+                Playlist.Insert("/r/" + std::to_string(++serial)).Length = "0:01:00";
                 break;
             case 3:  // delete one
                 if (count > 0 && Playlist.Select(static_cast<int>(rng() % count))) {

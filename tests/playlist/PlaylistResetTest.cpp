@@ -14,8 +14,7 @@ namespace {
 
 void AppendEntry(const std::string& path, const std::string& title) {
     Playlist.Last();
-    PlaylistEntry& entry = Playlist.Insert();
-    entry.Path = path;
+    PlaylistEntry& entry = Playlist.Insert(path);
     entry.Title = title;
     entry.Length = "0:00:01";
 }

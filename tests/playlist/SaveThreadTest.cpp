@@ -24,8 +24,7 @@ void FillPlaylist(int count, const std::string& prefix) {
     Playlist.Clear();
     for (int i = 1; i <= count; ++i) {
         Playlist.Last();
-        PlaylistEntry& e = Playlist.Insert();
-        e.Path = prefix + std::to_string(i) + ".mp3";
+        PlaylistEntry& e = Playlist.Insert(prefix + std::to_string(i) + ".mp3");
         e.Title = "Title " + std::to_string(i);
         e.Length = "0:00:01";
     }

@@ -79,35 +79,49 @@ protected:
     void TearDown() override { CreatePlaylist(); }
 };
 
-TEST_F(ScanFolderTest, WalkIsDepthFirstInListingOrder) {
-    CopyFixture("tone.wav", music + "/z.wav");
-    MakeFolders(music + "/Sub/Deeper");
-    WriteFile(music + "/Sub/Deeper/d.txt", "x");
-    // Oracle: the listing order of each folder, a subfolder's files in place of its name.
-    std::vector<std::string> expected;
-    std::function<void(const std::string&)> list = [&](const std::string& folder) {
-        for (const std::string& name : Listing(folder)) {
-            const std::string full = folder + "/" + name;
-            struct stat info {};
-            stat(full.c_str(), &info);
-            if (S_ISDIR(info.st_mode)) {
-                list(full);
-            } else {
-                expected.push_back(full);
-            }
-        }
-    };
-    list(music);
-    ASSERT_EQ(expected.size(), 5u);
-    EXPECT_EQ(Walk(music, 1), expected);
-    EXPECT_EQ(Walk(music + "/", 1), expected);
-    EXPECT_EQ(Walk(music + "//", 1), expected);
+// Made in an order that is neither the names' nor its reverse, so neither a file system that
+// lists in creation order nor one that lists newest first gives the name order by chance.
+TEST_F(ScanFolderTest, WalkIsDepthFirstInNameOrder) {
+    const std::string top = home.Path("Albums");
+    const std::vector<std::string> made = {
+        "track10.wav", "B.wav", "disc 10/x.wav", "Track2.wav", "disc 1/10.wav", "Zeta.wav",
+        "disc 1/9.wav", "a.wav", "Disc 2/z.wav", "track1.wav", "disc 1/1.wav", "track02.wav",
+        "\xC3\x84rger.wav", "\xC3\xA4" "b.wav"};
+    MakeFolders(top);
+    for (const std::string& name : made) {
+        const size_t slash = name.find('/');
+        if (slash != std::string::npos) MakeFolders(top + "/" + name.substr(0, slash));
+        WriteFile(top + "/" + name, "");
+    }
+    const std::vector<std::string> expected = {
+        "a.wav", "B.wav", "disc 1/1.wav", "disc 1/9.wav", "disc 1/10.wav", "Disc 2/z.wav",
+        "disc 10/x.wav", "track1.wav", "Track2.wav", "track02.wav", "track10.wav", "Zeta.wav",
+        "\xC3\xA4" "b.wav", "\xC3\x84rger.wav"};
+    std::vector<std::string> expectedPaths;
+    for (const std::string& name : expected) expectedPaths.push_back(top + "/" + name);
+    const std::vector<std::string> topByName = {
+        "a.wav",      "B.wav",       "disc 1",      "Disc 2",   "disc 10",           "track1.wav",
+        "Track2.wav", "track02.wav", "track10.wav", "Zeta.wav", "\xC3\xA4" "b.wav",
+        "\xC3\x84rger.wav"};
+    ASSERT_NE(Listing(top), topByName) << "listed by name already: the test could not tell";
+    EXPECT_EQ(Walk(top, 1), expectedPaths);
+    EXPECT_EQ(Walk(top + "/", 1), expectedPaths);
+    EXPECT_EQ(Walk(top + "//", 1), expectedPaths);
 
     std::vector<std::string> topOnly;
-    for (const std::string& file : expected) {
-        if (file.find("/Sub/") == std::string::npos) topOnly.push_back(file);
+    for (const std::string& path : expectedPaths) {
+        if (path.find("isc ") == std::string::npos) topOnly.push_back(path);
     }
-    EXPECT_EQ(Walk(music, 0), topOnly);
+    EXPECT_EQ(Walk(top, 0), topOnly);
+
+    // The playlist takes them in that order.
+    playlisttest::AudioLibrary audio;
+    for (const char* name : {"b.wav", "a10.wav", "A9.wav"}) {
+        CopyFixture("tone.wav", music + "/" + std::string(name));
+    }
+    ScanFolder(music, 0);
+    EXPECT_EQ(PlaylistPaths(), (std::vector<std::string>{music + "/a.wav", music + "/A9.wav",
+                                                         music + "/a10.wav", music + "/b.wav"}));
 }
 
 TEST_F(ScanFolderTest, AddsMediaFilesWithAndWithoutSubfolders) {
@@ -141,13 +155,9 @@ TEST_F(ScanFolderTest, SymlinkLoopsEndAndEachFolderIsWalkedOnce) {
     ASSERT_EQ(symlink("Sub", (music + "/alias").c_str()), 0);
     MakeFolders(music + "/Sub/Inner");
     ASSERT_EQ(symlink("../..", (music + "/Sub/Inner/top").c_str()), 0);
-    std::vector<std::string> seen = Walk(music, 1);
-    std::sort(seen.begin(), seen.end());
-    // "Sub" is reached as itself and through "alias": whichever the listing gives first.
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[1], music + "/a.wav");
-    EXPECT_EQ(seen[2], music + "/b.txt");
-    EXPECT_TRUE(seen[0] == music + "/Sub/c.ogg" || seen[0] == music + "/alias/c.ogg") << seen[0];
+    // "Sub" is reached as itself and through "alias": by name, "alias" comes first.
+    EXPECT_EQ(Walk(music, 1), (std::vector<std::string>{music + "/a.wav", music + "/alias/c.ogg",
+                                                        music + "/b.txt"}));
 }
 
 // Two links per level into the next level: 2^depth paths, depth + 1 real folders.
