@@ -1,5 +1,6 @@
-// How adding files grows with their number: 1,000 to 100,000 distinct files added the three
-// ways a user adds many at once, each way through the product's own functions:
+// How adding files grows with their number, from 1,000 to 100,000 distinct files.
+// They are added the three ways a user adds many at once, each through the product's own
+// functions:
 //   command line: AddFileToPlaylist per path, then the rows filled (as the command line does);
 //   folder:       ScanFolder of one folder holding them all;
 //   PLS:          ReadPlsPlaylist of a list naming them all, then the rows filled.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "RuntimeVars.h"
 #include "core/GadgetNumbers.h"
@@ -14,6 +15,18 @@
 #include "playlist/PlaylistSelection.h"
 
 namespace {
+
+// The entry's place in the list, or -1. A walk: the duplicate test no longer leaves the cursor
+// on the entry it found.
+int PlaylistIndexOf(const std::string& path) {
+    if (!IsInPlaylist(path)) return -1;
+    int index = 0;
+    for (const PlaylistEntry& entry : Playlist) {
+        if (entry.Path == path) return index;
+        ++index;
+    }
+    return -1;
+}
 
 constexpr int64_t kUsPerMs = 1000;
 constexpr int kVolumeMin = 0;
@@ -73,8 +86,10 @@ void OpenAndPlayCommand() {
     AddFileToPlaylist(path);
     PlaylistRows().ClearRows();
     FillPlaylistRows();
-    if (IsInPlaylist(path) != 1) return;
-    Runtime.CurrentIndex = Playlist.Index();
+    const int index = PlaylistIndexOf(path);
+    if (index < 0) return;
+    Playlist.Select(index);
+    Runtime.CurrentIndex = index;
     PlayCurrentEntry();
     SelectPlaylistRow(Runtime.CurrentIndex);
 }

@@ -1,5 +1,5 @@
-// The order in which a folder's entries are added: by name as a person reads it. Letters are
-// compared without regard to case, and a run of digits counts as one number, so "track2"
+// The order in which a folder's entries are added: by name as a person reads it.
+// Letters are compared without regard to case, and a run of digits counts as one number, so "track2"
 // comes before "track10" and "Beta" between "alpha" and "GAMMA".
 //
 // Names are bytes. UTF-8 characters are compared case-folded (Unicode simple case folding);

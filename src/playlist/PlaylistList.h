@@ -1,6 +1,7 @@
-// The playlist's entries: a cursor list (shared/LinkedListSort.h) with a hash set of the
-// entries' paths beside it, so that asking whether a path is listed costs the same for a
-// hundred entries as for a hundred thousand, and adding n files costs n, not n squared.
+// The playlist's entries: a cursor list with a hash set of their paths beside it.
+// The list is shared/LinkedListSort.h's; the set is there so that asking whether a path is
+// listed costs the same for a hundred entries as for a hundred thousand, and adding n files
+// costs n, not n squared.
 //
 // The set holds views of the entries' own Path strings. An entry's Path is fixed when it is
 // inserted, and every primitive that adds or removes entries keeps the set in step, so the

@@ -1,4 +1,5 @@
-// Save files left behind. A playlist save writes a hidden ".vesk-save.XXXXXX" beside its
+// Save files left behind by a save that never finished.
+// A playlist save writes a hidden ".vesk-save.XXXXXX" beside its
 // target and renames it into place (PlsFile.h); a save that never got there (the process
 // killed mid-write, the power lost) leaves that file for good. Before a save writes into a
 // folder it removes such files that are stale: regular files with the exact name form, owned
