@@ -4,8 +4,7 @@
 #include <utility>
 
 PlaylistEntry& PlaylistList::Insert(std::string path) {
-    // Braces: clang does not yet build an aggregate from parentheses.
-    PlaylistEntry& entry = Base::Insert(PlaylistEntry{std::move(path)});
+    PlaylistEntry& entry = Base::Insert(std::move(path));
     // The entry's own string: it lives, unchanged, exactly as long as the entry.
     paths_.insert(entry.Path);
     return entry;

@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "shared/LinkedListSort.h"
 
 struct PlaylistEntry {
+    explicit PlaylistEntry(std::string path) : Path(std::move(path)) {}
+
     const std::string Path;  // as given; unique in the list (byte for byte); set on insertion
     std::string Title;       // shown in the row; empty: the file-name part of Path is shown
     std::string Length;      // "0:MM:SS" (audio), "H:MM:SS" (video), "***" = unplayable
