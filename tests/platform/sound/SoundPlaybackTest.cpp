@@ -72,11 +72,10 @@ TEST_F(SoundTest, PlaysEachFormatToItsEndWherePositionEqualsLength) {
         EXPECT_GT(loudest, 1000u);
         EXPECT_EQ(BASS_ChannelGetLength(h), length);
         EXPECT_EQ(BASS_ChannelGetPosition(h), length);
-        // Played again it starts from the beginning. A short file may already be half mixed
-        // again by the time the position is read (a device block is 23 ms), so the check is
-        // only that it left its end.
+        // Played again it starts from the beginning: it is heard again. (Its position is no
+        // witness: the end of a file this short shows as soon as its first block is mixed.)
         ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
-        EXPECT_LT(BASS_ChannelGetPosition(h), length);
+        EXPECT_TRUE(WaitUntil([&] { return LeftOf(BASS_ChannelGetLevel(h)) > 1000u; }, 1000ms));
         EXPECT_TRUE(c.music ? BASS_MusicFree(h) : BASS_StreamFree(h));
     }
 }
