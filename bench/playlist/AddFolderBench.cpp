@@ -31,6 +31,7 @@
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
+#include "ProcessCpu.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// CPU time of the whole process (the audio library's threads included): unlike wall time it
-// does not grow when other programs share the cores.
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Wall and CPU seconds of some work.

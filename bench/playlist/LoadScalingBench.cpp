@@ -43,6 +43,7 @@
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistRows.h"
 #include "playlist/PlsFile.h"
+#include "ProcessCpu.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ constexpr int kSampleRateHz = 44100;
 constexpr int kToneFrames = kSampleRateHz / 10;  // 100 ms of sound per file
 
 using Clock = std::chrono::steady_clock;
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 struct Cost {
     double cpu = 0;
