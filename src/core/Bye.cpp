@@ -13,7 +13,11 @@
 
 namespace {
 
-bool exitKeepsPlayback = false;
+// What an exit request leaves for the shut-down after the loop; ResetShutDown clears it.
+struct ShutDownState {
+    bool exitKeepsPlayback = false;
+};
+ShutDownState shutDown;
 
 }  // namespace
 
@@ -50,15 +54,15 @@ void ShutDown() {
 }
 
 void RequestExitKeepingPlayback() {
-    exitKeepsPlayback = true;
+    shutDown.exitKeepsPlayback = true;
     Runtime.QuitRequested = 1;
 }
 
-bool ExitKeepsPlayback() { return exitKeepsPlayback; }
+bool ExitKeepsPlayback() { return shutDown.exitKeepsPlayback; }
 
-void ResetShutDown() { exitKeepsPlayback = false; }
+void ResetShutDown() { shutDown = {}; }
 
 void ShutDownAfterLoop() {
-    if (exitKeepsPlayback) ShutDownWithoutStopping();
+    if (shutDown.exitKeepsPlayback) ShutDownWithoutStopping();
     ShutDown();
 }

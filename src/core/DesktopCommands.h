@@ -1,4 +1,4 @@
-// The commands that only the desktop's media controls give (Menus.h, 20..25).
+// The commands that only the desktop's media controls give (CommandNumbers.h, 20..25).
 // Each reads the current EventMenu record and uses the controller's own operations, so it
 // behaves as the buttons and keys that do the same.
 //

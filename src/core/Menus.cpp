@@ -7,6 +7,7 @@
 #include <array>
 #include <unistd.h>
 
+#include "CommandNumbers.h"
 #include "RuntimeVars.h"
 #include "platform/ui/PopupMenus.h"
 #include "playlist/_pls.h"

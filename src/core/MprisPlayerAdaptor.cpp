@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "Menus.h"
+#include "CommandNumbers.h"
 #include "MprisState.h"
 #include "platform/ui/Events.h"
 #include "playback/PlaybackSubs.h"

@@ -1,7 +1,7 @@
 // The org.mpris.MediaPlayer2.Player interface: the transport and what is playing.
 // Every method queues the EventMenu record of the command that does the same from a button,
-// menu or key (Menus.h), so the loop handles it in turn with the user's own input. Properties
-// are read from the player's state at the moment they are asked for (MprisState.h).
+// menu or key (CommandNumbers.h), so the loop handles it in turn with the user's own input.
+// Properties are read from the player's state at the moment they are asked for (MprisState.h).
 //
 // Threads: GUI thread (Qt D-Bus delivers calls there). Errors: none; calls that cannot apply
 // (a URI that is not a local file, a position for another track) are dropped.

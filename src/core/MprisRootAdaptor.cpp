@@ -1,7 +1,7 @@
 // The media controls' view of the player as an application.
 #include "MprisRootAdaptor.h"
 
-#include "Menus.h"
+#include "CommandNumbers.h"
 #include "RuntimeVars.h"
 #include "platform/ui/Events.h"
 #include "shared/PlayableMimeTypes.h"

@@ -11,9 +11,12 @@
 
 namespace {
 
-// Held open until the process ends (or the player layer's reset); the kernel drops the lock
-// when the process dies, crash or not.
-int lockFd = -1;
+struct InstanceLockState {
+    // Held open until the process ends (or the player layer's reset); the kernel drops the
+    // lock when the process dies, crash or not. -1: no lock held.
+    int lockFd = -1;
+};
+InstanceLockState instanceLock;
 
 }  // namespace
 
@@ -40,7 +43,7 @@ std::string RunningKernelRelease() {
 }
 
 bool AcquireSingleInstanceLock(const std::string& exeName) {
-    if (lockFd >= 0) return true;
+    if (instanceLock.lockFd >= 0) return true;
     // In a folder another user can reach, that user could hold the lock and keep the player
     // from starting: without a private shared folder there is no guard.
     const auto folder = SharedPrivateFolder();
@@ -53,12 +56,12 @@ bool AcquireSingleInstanceLock(const std::string& exeName) {
         close(fd);
         return false;
     }
-    lockFd = fd;
+    instanceLock.lockFd = fd;
     return true;
 }
 
 void ReleaseSingleInstanceLock() {
-    if (lockFd < 0) return;
-    close(lockFd);
-    lockFd = -1;
+    if (instanceLock.lockFd < 0) return;
+    close(instanceLock.lockFd);
+    instanceLock = {};
 }

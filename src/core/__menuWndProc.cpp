@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "Bye.h"
+#include "CommandNumbers.h"
 #include "DesktopCommands.h"
 #include "Hello.h"
-#include "Menus.h"
 #include "RuntimeVars.h"
 #include "platform/ui/Events.h"
 #include "playback/PlaybackSubs.h"

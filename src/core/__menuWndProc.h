@@ -1,5 +1,5 @@
 // The menu handler: every menu choice and keyboard shortcut dispatched to its command.
-// EventMenu records are dispatched on their identifier (Menus.h).
+// EventMenu records are dispatched on their identifier (CommandNumbers.h).
 //
 // Threads: GUI thread only.
 #pragma once

@@ -5,15 +5,14 @@
 #include <QEvent>
 #include <array>
 #include <cstdlib>
-#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <memory>
 
+#include "KeyBindings.h"
 #include "MainDisplays.h"
-#include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "core/GadgetNumbers.h"
 #include "gadgets/AnimationControl.h"
@@ -27,7 +26,6 @@
 #include "gadgets/trackbars.h"
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Shortcuts.h"
 #include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
 #include "skin/Resources.h"
@@ -54,18 +52,6 @@ constexpr int kHiddenAtStart[] = {numbers::kHideInfoButton, numbers::kHidePlayli
 // The toggles are created in this order.
 constexpr int kToggleOrder[] = {numbers::kRepeatToggle, numbers::kShuffleToggle,
                                 numbers::kMuteToggle};
-
-// Keyboard shortcuts of window 0 and the menu identifiers they stand for.
-struct Shortcut {
-    QKeyCombination keys;
-    int menuId;
-};
-const Shortcut kMainShortcuts[] = {
-    {Qt::ALT | Qt::Key_Return, 16},
-    {QKeyCombination(Qt::Key_Escape), 17},
-    {QKeyCombination(Qt::Key_Space), 19},
-    {QKeyCombination(Qt::Key_Delete), 2},
-};
 
 // Forwards what the window system sends window 0 to MainWindowCallback; it never swallows
 // one. Qt's own events (update requests, timers) and the repaints under animated or changed
@@ -181,12 +167,6 @@ void CreateMakerLink(QWidget* window) {
     gadgets::SetSkinTooltip(r.Gadget, r.TooltipText);
 }
 
-void AddMainShortcuts() {
-    for (const auto& shortcut : kMainShortcuts) {
-        ui::AddKeyboardShortcut(numbers::kMainWindow, QKeySequence(shortcut.keys), shortcut.menuId);
-    }
-}
-
 ui::EventRecord TrayRecord(int type) {
     ui::EventRecord record;
     record.code = ui::EventTray;
@@ -296,7 +276,7 @@ void BuildMainWindow() {
     InstallMainWindowCallback(window);
     CreateValueControls(window);
     CreateMakerLink(window);
-    AddMainShortcuts();
+    RegisterKeyBindings(numbers::kMainWindow);
     AddTrayIcon(window);
     window->setAcceptDrops(true);
     window->setMouseTracking(true);

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "Hello.h"
-#include "RuntimeLoop.h"
 #include "RuntimeVars.h"
 #include "_main.h"
 #include "core/GadgetNumbers.h"

@@ -22,16 +22,19 @@ std::string KeyBelowRoot(const std::string& keyPath) {
 
 std::string SettingsKeyBelowRoot() { return KeyBelowRoot(Runtime.SettingsKey); }
 
-// Whether OpenSettings could open (or create) the key: writes go only to an opened key.
-bool settingsKeyOpen = false;
+struct SettingsState {
+    // Whether OpenSettings could open (or create) the key: writes go only to an opened key.
+    bool keyOpen = false;
+};
+SettingsState settings;
 
 }  // namespace
 
 void OpenSettings(const std::string& keyPath) {
-    settingsKeyOpen = registry::CreateKey(registry::Root::CurrentUser, KeyBelowRoot(keyPath));
+    settings.keyOpen = registry::CreateKey(registry::Root::CurrentUser, KeyBelowRoot(keyPath));
 }
 
-void CloseSettings() { settingsKeyOpen = false; }
+void CloseSettings() { settings = {}; }
 
 std::string ReadSetting(const std::string& name, const std::string& fallback) {
     const auto value = registry::ReadValue(registry::Root::CurrentUser, SettingsKeyBelowRoot(), name);
@@ -45,7 +48,7 @@ std::string ReadSetting(const std::string& name, const std::string& fallback) {
 }
 
 void WriteSetting(const std::string& name, const std::string& text) {
-    if (!settingsKeyOpen) return;
+    if (!settings.keyOpen) return;
     registry::WriteString(registry::Root::CurrentUser, SettingsKeyBelowRoot(), name, text);
 }
 

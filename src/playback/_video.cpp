@@ -2,20 +2,19 @@
 #include "playback/_video.h"
 
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 
 #include "core/GadgetNumbers.h"
+#include "core/KeyBindings.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/images.h"
 #include "gadgets/textstrips.h"
 #include "gadgets/windows.h"
-#include "platform/ui/Shortcuts.h"
 #include "platform/ui/WindowAnimation.h"
 #include "platform/ui/Windows.h"
 #include "playback/DshowMedia.h"
@@ -89,16 +88,6 @@ void CreateDisplay(QWidget* window) {
     display->setPalette(colours);
 }
 
-void RegisterShortcuts() {
-    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::ALT | Qt::Key_Return),
-                            kCommandFullScreenToggle);
-    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::ALT | Qt::Key_Enter),
-                            kCommandFullScreenToggle);
-    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::Key_Escape),
-                            kCommandLeaveFullScreen);
-    ui::AddKeyboardShortcut(numbers::kVideoWindow, QKeySequence(Qt::Key_Space), kCommandPlayPause);
-}
-
 std::string LowerCase(const std::string& text) {
     return gadgets::DisplayText(text).toLower().toUtf8().toStdString();
 }
@@ -159,7 +148,7 @@ void BuildVideoWindow() {
     CreateHideButton(window);
     CreateTitleStrip(window);
     CreateDisplay(window);
-    RegisterShortcuts();
+    RegisterKeyBindings(numbers::kVideoWindow);
     window->setAcceptDrops(true);
     // The pointer shape follows the pointer over the bottom strip without a button held.
     window->setMouseTracking(true);

@@ -9,11 +9,6 @@
 // without an open video where they need one, change nothing.
 #pragma once
 
-// Menu identifiers of the window's keyboard shortcuts (handled with the menu commands).
-constexpr int kCommandFullScreenToggle = 16;  // Alt+Enter
-constexpr int kCommandLeaveFullScreen = 17;   // Escape
-constexpr int kCommandPlayPause = 19;         // Space
-
 // --- Build, layout, full screen --------------------------------------------------------------
 // Opens window 3 hidden with its controls, registers the shortcuts and lets it take dropped
 // files (which it ignores). Call after the main window is built.

@@ -25,8 +25,11 @@ constexpr char kLoadFilter[] =
 constexpr char kClearQuestion[] = "Do you really want to clear playlist?";
 constexpr char kLoadingPlaylist[] = "Loading playlist...";
 
-// The file a running save writes, for telling its outcome.
-std::string saveTarget;
+struct SaveState {
+    // The file a running save writes, for telling its outcome.
+    std::string target;
+};
+SaveState save;
 
 std::string FileNamePart(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -47,7 +50,7 @@ std::string ReplaceQuestion(const std::string& file) {
 }
 
 void SaveTo(const std::string& file) {
-    saveTarget = file;
+    save.target = file;
     StartPlaylistSave(file);
 }
 
@@ -115,7 +118,7 @@ void StartPlaylistSaveThread() {
 void ReportFinishedPlaylistSave() {
     const std::optional<PlsSaveResult> finished = TakeFinishedPlaylistSave();
     if (!finished) return;
-    const std::string text = SaveOutcomeText(saveTarget, *finished);
+    const std::string text = SaveOutcomeText(save.target, *finished);
     if (!text.empty()) ShowAppError(text);
 }
 
@@ -147,4 +150,4 @@ void OpenPlaylistDialog() {
     if (Playlist.Count() == 0) ShowAppError(NothingToPlayText(file));
 }
 
-void ResetPlaylistDialogs() { saveTarget.clear(); }
+void ResetPlaylistDialogs() { save = {}; }

@@ -19,12 +19,20 @@ namespace {
 // rebuild, and a thousand added files a second need no thousand repaints.
 constexpr std::chrono::milliseconds kRowsDispatchInterval{40};
 
-std::chrono::steady_clock::time_point lastDispatch{};
+// What the fills keep from one to the next; ResetPlaylistModel puts it back.
+struct FillState {
+    std::chrono::steady_clock::time_point lastDispatch{};
+    // Index of the first entry marked unplayable that the last fill showed as a row
+    // (FillPlaylistRows keeps such entries; RefreshPlaylistView drops them); INT_MAX when it
+    // showed none.
+    int unplayableShownFrom = INT_MAX;
+};
+FillState fill;
 
 void DispatchWindowEventsPaced() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDispatch < kRowsDispatchInterval) return;
-    lastDispatch = now;
+    if (now - fill.lastDispatch < kRowsDispatchInterval) return;
+    fill.lastDispatch = now;
     ui::DispatchPendingAndDiscard();
 }
 
@@ -48,10 +56,6 @@ void SetEntryRow(PlaylistRowsModel& rows, int row, const PlaylistEntry& entry) {
     }
 }
 
-// Index of the first entry marked unplayable that the last fill showed as a row (FillPlaylistRows
-// keeps such entries; RefreshPlaylistView drops them); INT_MAX when it showed none.
-int unplayableShownFrom = INT_MAX;
-
 // Names the rows of the entries from index `first` on (the rows before it are kept) and
 // drops the entries marked unplayable on the way when `dropUnplayable`. Leaves the cursor on
 // the last entry and the list marked unchanged.
@@ -61,7 +65,7 @@ void FillRowsFrom(int first, bool dropUnplayable) {
     if (first == 0) Playlist.Reset();
     rows.BeginFill(first);
     int row = first;
-    unplayableShownFrom = first <= unplayableShownFrom ? INT_MAX : unplayableShownFrom;
+    if (first <= fill.unplayableShownFrom) fill.unplayableShownFrom = INT_MAX;
     while (Playlist.Next()) {
         const PlaylistEntry& entry = *std::as_const(Playlist).Current();
         if (entry.Length == kUnplayableLength) {
@@ -69,7 +73,7 @@ void FillRowsFrom(int first, bool dropUnplayable) {
                 Playlist.Delete();
                 continue;
             }
-            unplayableShownFrom = std::min(unplayableShownFrom, row);
+            fill.unplayableShownFrom = std::min(fill.unplayableShownFrom, row);
         }
         SetEntryRow(rows, row++, entry);
     }
@@ -87,12 +91,11 @@ void RefreshPlaylistView() {
     // unplayable, so the walk starts there; for the usual single added file it touches only
     // that file. The rows end as if emptied and filled anew.
     const int first = std::min({Playlist.FirstChangedIndex(), PlaylistRows().SyncedRowCount(),
-                                unplayableShownFrom, Playlist.Count()});
+                                fill.unplayableShownFrom, Playlist.Count()});
     FillRowsFrom(first, true);
 }
 
 void ResetPlaylistModel() {
     CreatePlaylist();
-    unplayableShownFrom = INT_MAX;
-    lastDispatch = {};
+    fill = {};
 }

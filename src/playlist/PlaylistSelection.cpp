@@ -7,8 +7,11 @@
 
 namespace {
 
-QPointer<QItemSelectionModel> registered;
-int rememberedRow = -1;
+struct SelectionState {
+    QPointer<QItemSelectionModel> view;  // the registered view's selection; null without one
+    int rememberedRow = -1;              // the last row selected; -1: none
+};
+SelectionState selected;
 
 void ApplyRow(QItemSelectionModel& selection, int row) {
     const QAbstractItemModel* model = selection.model();
@@ -22,22 +25,19 @@ void ApplyRow(QItemSelectionModel& selection, int row) {
 }  // namespace
 
 void RegisterPlaylistSelection(QItemSelectionModel* selection) {
-    registered = selection;
-    if (registered) ApplyRow(*registered, rememberedRow);
+    selected.view = selection;
+    if (selected.view) ApplyRow(*selected.view, selected.rememberedRow);
 }
 
 void SelectPlaylistRow(int row) {
-    rememberedRow = row;
-    if (registered) ApplyRow(*registered, row);
+    selected.rememberedRow = row;
+    if (selected.view) ApplyRow(*selected.view, row);
 }
 
 int SelectedPlaylistRow() {
-    if (!registered) return rememberedRow;
-    const QModelIndexList rows = registered->selectedRows();
+    if (!selected.view) return selected.rememberedRow;
+    const QModelIndexList rows = selected.view->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ResetPlaylistSelection() {
-    registered = nullptr;
-    rememberedRow = -1;
-}
+void ResetPlaylistSelection() { selected = {}; }

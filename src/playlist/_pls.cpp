@@ -4,7 +4,6 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QKeySequence>
 #include <QListView>
 #include <QMimeData>
 #include <QPalette>
@@ -14,6 +13,7 @@
 #include <cstdint>
 
 #include "core/GadgetNumbers.h"
+#include "core/KeyBindings.h"
 #include "core/MainDisplays.h"
 #include "core/RuntimeVars.h"
 #include "gadgets/Fonts.h"
@@ -26,7 +26,6 @@
 #include "gadgets/windows.h"
 #include "platform/ui/FileRequesters.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Shortcuts.h"
 #include "platform/ui/WindowAnimation.h"
 #include "platform/ui/Windows.h"
 #include "playback/PlaybackSubs.h"
@@ -85,8 +84,12 @@ private:
     }
 };
 
-QPointer<RowsListView> rowsList;
-PlaylistPopupMenuHook popupMenuHook;
+// What the window keeps beside its widgets; ResetPlaylistWindow puts it back.
+struct PlaylistWindowState {
+    QPointer<RowsListView> rowsList;      // list 38; null before the build
+    PlaylistPopupMenuHook popupMenuHook;  // the right-click's menu; empty until set
+};
+PlaylistWindowState pls;
 
 QWidget* PlaylistWindow() { return ui::WindowByNumber(numbers::kPlaylistWindow); }
 QWidget* MainWindow() { return ui::WindowByNumber(numbers::kMainWindow); }
@@ -148,16 +151,6 @@ void PlaceScrollSlider(QWidget* window, int x, int drawnHeight) {
 void LetListTakeFiles(QListView* list) {
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
-}
-
-void RegisterShortcuts() {
-    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Delete),
-                            kCommandDeleteFile);
-    // The return key and the keypad's enter key are one key to the player.
-    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Return),
-                            kCommandPlaySelected);
-    ui::AddKeyboardShortcut(numbers::kPlaylistWindow, QKeySequence(Qt::Key_Enter),
-                            kCommandPlaySelected);
 }
 
 void SwitchMainButtons(bool playlistShown) {
@@ -272,24 +265,24 @@ void BuildPlaylistWindow() {
     CreateButton(window, numbers::kPlaylistSearchButton);
     QWidget* container =
         gadgets::ListFrameFromRow(window, gadgets::ListFrameTable[numbers::kPlaylistFrame]);
-    rowsList = CreateRowsList(container, gadgets::ListColourTable[numbers::kPlaylistRows]);
+    pls.rowsList = CreateRowsList(container, gadgets::ListColourTable[numbers::kPlaylistRows]);
     const gadgets::SliderRecord& slider = gadgets::trackbars[numbers::kPlaylistScrollSlider];
     // Created one pixel shorter than its layout row, as every later placement makes it.
     PlaceScrollSlider(window, slider.X, slider.Height - 1);
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, 0);
-    LetListTakeFiles(rowsList);
-    RegisterShortcuts();
+    LetListTakeFiles(pls.rowsList);
+    RegisterKeyBindings(numbers::kPlaylistWindow);
     // The pointer shapes along the edges follow the pointer without a button held.
     window->setMouseTracking(true);
 }
 
 int PlaylistVisible() { return gadgets::windows[numbers::kPlaylistWindow].Visible; }
 
-QListView* PlaylistListView() { return rowsList.data(); }
+QListView* PlaylistListView() { return pls.rowsList.data(); }
 
 int PlaylistTopRow() {
-    if (!rowsList) return -1;
-    return rowsList->indexAt(QPoint(1, 1)).row();
+    if (!pls.rowsList) return -1;
+    return pls.rowsList->indexAt(QPoint(1, 1)).row();
 }
 
 void LayoutPlaylistWindow() {
@@ -306,9 +299,9 @@ void LayoutPlaylistWindow() {
     gadgets::VSliderSetValue(numbers::kPlaylistScrollSlider, value);
 
     container->resize(layout.frameWidth, layout.frameHeight);
-    if (rowsList) {
-        rowsList->resize(layout.listWidth, layout.listHeight);
-        rowsList->KeepViewportInsideContainer();
+    if (pls.rowsList) {
+        pls.rowsList->resize(layout.listWidth, layout.listHeight);
+        pls.rowsList->KeepViewportInsideContainer();
     }
     if (QWidget* hide = gadgets::GadgetWidget(numbers::kPlaylistHideButton))
         hide->move(layout.hideButtonX, hide->y());
@@ -318,11 +311,11 @@ void LayoutPlaylistWindow() {
 }
 
 void ScrollPlaylistToSlider() {
-    if (!rowsList || PlaylistRows().RowCount() == 0) return;
+    if (!pls.rowsList || PlaylistRows().RowCount() == 0) return;
     const int top = ScrolledTopRow(gadgets::VSliderGetValue(numbers::kPlaylistScrollSlider),
                                    gadgets::VSliderDragEndValue(numbers::kPlaylistScrollSlider),
-                                   rowsList->LastTopRow());
-    rowsList->scrollTo(PlaylistRows().index(top), QAbstractItemView::PositionAtTop);
+                                   pls.rowsList->LastTopRow());
+    pls.rowsList->scrollTo(PlaylistRows().index(top), QAbstractItemView::PositionAtTop);
 }
 
 void ShowPlaylistWindow() {
@@ -407,15 +400,12 @@ void AddDroppedFilesToPlaylist(const std::vector<std::string>& names) {
 
 // --- Popup menu ----------------------------------------------------------------------------------
 
-void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook) { popupMenuHook = std::move(hook); }
+void SetPlaylistPopupMenuHook(PlaylistPopupMenuHook hook) { pls.popupMenuHook = std::move(hook); }
 
 void ShowPlaylistPopupMenu(QPoint screenPosition) {
-    if (popupMenuHook) popupMenuHook(screenPosition);
+    if (pls.popupMenuHook) pls.popupMenuHook(screenPosition);
 }
 
-bool PlaylistPopupMenuHookSet() { return static_cast<bool>(popupMenuHook); }
+bool PlaylistPopupMenuHookSet() { return static_cast<bool>(pls.popupMenuHook); }
 
-void ResetPlaylistWindow() {
-    rowsList = nullptr;
-    popupMenuHook = {};
-}
+void ResetPlaylistWindow() { pls = {}; }

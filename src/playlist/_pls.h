@@ -24,10 +24,6 @@
 class QListView;
 class QWidget;
 
-// Menu identifiers of the window's keyboard shortcuts.
-constexpr int kCommandDeleteFile = 2;
-constexpr int kCommandPlaySelected = 18;
-
 constexpr int kPlaylistSlideMs = 100;
 
 // --- Build and placement -------------------------------------------------------------------------

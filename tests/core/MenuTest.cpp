@@ -13,6 +13,7 @@
 
 #include "PlayerTestSupport.h"
 #include "core/Bye.h"
+#include "core/CommandNumbers.h"
 #include "core/GadgetNumbers.h"
 #include "core/Hello.h"
 #include "core/Menus.h"
@@ -53,19 +54,6 @@ void Choose(PlayerFixture& player, int menu, int id) {
     ASSERT_NE(item, nullptr) << id;
     item->trigger();
     player.Pump();
-}
-
-// Makes `window` the active one, so that its shortcuts answer keys. Windows shown during
-// start-up may still take the activation afterwards: it is asked for until it stays.
-void Activate(QWidget* window) {
-    window->show();
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::qWait(50);
-        if (QApplication::activeWindow() == window) return;
-    }
-    FAIL() << "the window does not stay active";
 }
 
 void PressKey(PlayerFixture& player, QWidget* target, Qt::Key key,
@@ -227,7 +215,7 @@ TEST(MenuCommands, PlayPauseFromTheTrayAndTheSpaceKeyWithTheButtons) {
     EXPECT_FALSE(player.Shown(numbers::kPlayButton));
 
     QWidget* main = player.Window(numbers::kMainWindow);
-    Activate(main);
+    ActivateWindow(main);
     PressKey(player, main, Qt::Key_Space);
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
     EXPECT_TRUE(player.Shown(numbers::kPlayingButton));
@@ -297,7 +285,7 @@ TEST(MenuCommands, FullScreenKeysDoNothingWhileAudioPlays) {
     testsupport::TempHome home;
     PlayerFixture player({AudioFixture("tone.ogg")});
     QWidget* main = player.Window(numbers::kMainWindow);
-    Activate(main);
+    ActivateWindow(main);
     PressKey(player, main, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(Runtime.VideoFullScreen, 0);
     PressKey(player, main, Qt::Key_Escape);
@@ -323,7 +311,7 @@ TEST(MenuCommands, DeleteAndEnterInThePlaylistWindow) {
     PlayerFixture player(ThreeTracks());
     QWidget* playlist = player.Window(numbers::kPlaylistWindow);
     QListView* list = PlaylistListView();
-    Activate(playlist);
+    ActivateWindow(playlist);
     SelectPlaylistRow(1);
     PressKey(player, list, Qt::Key_Delete);
     ASSERT_EQ(Playlist.Count(), 2);
@@ -335,7 +323,7 @@ TEST(MenuCommands, DeleteAndEnterInThePlaylistWindow) {
     EXPECT_EQ(Runtime.PlayState, StatePlaying);
     // The main window's Delete is the same command.
     QWidget* main = player.Window(numbers::kMainWindow);
-    Activate(main);
+    ActivateWindow(main);
     SelectPlaylistRow(0);
     PressKey(player, main, Qt::Key_Delete);
     EXPECT_EQ(Playlist.Count(), 1);

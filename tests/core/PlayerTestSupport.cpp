@@ -1,9 +1,11 @@
 // The player fixture: the real start-up with recorded boxes, loop passes, clicks and its end.
 #include "PlayerTestSupport.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QString>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "core/InitDirectives.h"
 #include "core/PlayerReset.h"
@@ -77,4 +79,15 @@ bool PlayerFixture::Shown(int gadget) const { return gadgets::GadgetShown(gadget
 
 std::string AudioFixture(const std::string& name) {
     return std::string(VESK_FIXTURES_DIR) + "/audio/" + name;
+}
+
+void ActivateWindow(QWidget* window) {
+    window->show();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::qWait(50);
+        if (QApplication::activeWindow() == window) return;
+    }
+    FAIL() << "the window does not stay active";
 }

@@ -33,3 +33,8 @@ public:
 };
 
 std::string AudioFixture(const std::string& name);
+
+// Shows `window` and makes it the active one, so that its keyboard shortcuts answer keys.
+// Windows shown during start-up may still take the activation afterwards: it is asked for
+// until it stays.
+void ActivateWindow(QWidget* window);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "PlayerTestSupport.h"
+#include "core/CommandNumbers.h"
 #include "core/GadgetNumbers.h"
 #include "core/MainDisplays.h"
 #include "core/Menus.h"

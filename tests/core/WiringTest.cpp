@@ -1,26 +1,33 @@
 // The real start-up, offscreen, checked for loose ends between windows, handlers and commands.
 // Every window the loop routes is built and has a handler, every menu item and keyboard
-// shortcut reaches a command, the tray and the playlist's right-click reach their handlers,
+// shortcut reaches a command, the shortcuts are the key table's rows and each row's key gives
+// its command in its window, the tray and the playlist's right-click reach their handlers,
 // and every control of the layout tables exists.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeySequence>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "PlayerTestSupport.h"
+#include "core/CommandNumbers.h"
 #include "core/GadgetNumbers.h"
+#include "core/KeyBindings.h"
 #include "core/Menus.h"
 #include "core/RuntimeLoop.h"
 #include "core/__menuWndProc.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/windows.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/Shortcuts.h"
 #include "platform/ui/Windows.h"
 #include "playlist/_pls.h"
 
 namespace {
-
 
 template <typename Table>
 void AddFilledRows(const Table& table, std::set<int>& gadgets) {
@@ -49,6 +56,21 @@ std::set<int> LaidOutGadgets() {
     AddFilledRows(gadgets::ListFrameTable, gadgets);
     AddFilledRows(gadgets::AnimationTable, gadgets);
     return gadgets;
+}
+
+std::string BindingText(int window, const QKeySequence& keys, int command) {
+    return "window " + std::to_string(window) + ": " + keys.toString().toStdString() + " -> " +
+           std::to_string(command);
+}
+
+// The EventMenu records a key pressed on `target` queues, taken off the queue unhandled.
+std::vector<ui::EventRecord> MenuRecordsOfKey(QWidget* target, QKeyCombination keys) {
+    QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+    std::vector<ui::EventRecord> records;
+    while (ui::WindowEvent() != ui::EventNone) {
+        if (ui::CurrentEvent().code == ui::EventMenu) records.push_back(ui::CurrentEvent());
+    }
+    return records;
 }
 
 class Wiring : public ::testing::Test {
@@ -82,16 +104,42 @@ TEST_F(Wiring, EveryMenuItemAndShortcutReachesACommand) {
         for (int id : ids) EXPECT_TRUE(MenuCommandHandled(id)) << "menu " << menu << " item " << id;
     }
     const auto shortcuts = ui::KeyboardShortcuts();
-    std::set<int> shortcutIds;
+    EXPECT_FALSE(shortcuts.empty());
     for (const ui::ShortcutRecord& shortcut : shortcuts) {
         EXPECT_TRUE(MenuCommandHandled(shortcut.menuId))
-            << shortcut.keys.toString().toStdString() << " -> " << shortcut.menuId;
-        shortcutIds.insert(shortcut.menuId);
+            << BindingText(shortcut.window, shortcut.keys, shortcut.menuId);
     }
-    // Delete, Enter, Alt+Enter, Esc and Space.
-    EXPECT_EQ(shortcutIds, (std::set<int>{CommandDeleteFile, CommandFullScreen,
-                                          CommandLeaveFullScreen, CommandPlaySelected,
-                                          CommandSpacePlayPause}));
+}
+
+TEST_F(Wiring, TheShortcutsAreTheKeyTable) {
+    std::multiset<std::string> registered;
+    for (const ui::ShortcutRecord& shortcut : ui::KeyboardShortcuts()) {
+        registered.insert(BindingText(shortcut.window, shortcut.keys, shortcut.menuId));
+    }
+    std::multiset<std::string> table;
+    for (const KeyBinding& binding : kKeyBindings) {
+        table.insert(BindingText(binding.window, QKeySequence(binding.keys), binding.command));
+    }
+    EXPECT_EQ(registered, table);
+}
+
+TEST_F(Wiring, EachKeyGivesItsCommandInItsWindow) {
+    for (const KeyBinding& binding : kKeyBindings) {
+        const std::string row = BindingText(binding.window, QKeySequence(binding.keys),
+                                            binding.command);
+        QWidget* window = ui::WindowByNumber(binding.window);
+        ASSERT_NE(window, nullptr) << row;
+        ActivateWindow(window);
+        ui::ClearEventQueue();
+        // Keys go where the user's would: to the control that has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && focus->window() == window ? focus : window;
+        const std::vector<ui::EventRecord> records = MenuRecordsOfKey(target, binding.keys);
+        ASSERT_EQ(records.size(), 1u) << row;
+        EXPECT_EQ(records[0].window, binding.window) << row;
+        EXPECT_EQ(records[0].menuId, binding.command) << row;
+        EXPECT_TRUE(MenuCommandHandled(binding.command)) << row;
+    }
 }
 
 // The releases the program runs at its end include the gadget library's Reset.

@@ -46,7 +46,7 @@ struct EventRecord {
     int code = EventNone;
     int window = kNoWindow;  // window number (0 main, 1 info, 2 playlist, 3 video, 5 settings)
     int gadget = kNoGadget;  // gadget number of the control, when the event came from one
-    int menuId = 0;          // EventMenu: menu identifier (Menus.h)
+    int menuId = 0;          // EventMenu: menu identifier (CommandNumbers.h)
     int trayType = -1;       // EventTray: one of TrayType
     int wheelDelta = 0;      // EventWheel: Qt angle delta, 120 per notch, positive away from user
     std::vector<std::string> droppedNames;  // EventDropFiles, or a command's file: local paths
