@@ -27,8 +27,6 @@ namespace {
 constexpr int kWheelNotchDelta = 120;
 constexpr char kDefaultErrorTitle[] = "Vesk: Application error";
 
-QImage EmbeddedSkinImage(int number) { return skin::SkinImage(number); }
-
 struct ImageCache {
     ImageSource source;
     std::map<int, QImage> images;
@@ -61,9 +59,10 @@ const QImage& GadgetImage(int number) {
     ImageCache& cache = Images();
     const auto found = cache.images.find(number);
     if (found != cache.images.end()) return found->second;
-    const QImage decoded = number > 0 ? (cache.source ? cache.source(number) : EmbeddedSkinImage(number))
-                                      : QImage();
-    return cache.images[number] = OpaqueImage(decoded);
+    if (number <= 0) return cache.images[number];
+    // The embedded skin decodes straight into the drawn form; no decoded copy outlives this.
+    return cache.images[number] = cache.source ? OpaqueImage(cache.source(number))
+                                               : skin::DecodeOpaqueSkinImage(number);
 }
 
 void SetGadgetImageSource(ImageSource source) {

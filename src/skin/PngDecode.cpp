@@ -27,9 +27,20 @@ private:
     png_image image_{};
 };
 
-}  // namespace
+// The layout QImage wants of `layout`: one 32-bit word 0xAARRGGBB per pixel in native byte
+// order, or three bytes R, G, B.
+png_uint_32 PngFormatFor(QImage::Format layout) {
+    if (layout == QImage::Format_RGB888) return PNG_FORMAT_RGB;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return PNG_FORMAT_BGRA;
+#else
+    return PNG_FORMAT_ARGB;
+#endif
+}
 
-QImage DecodePng(std::span<const unsigned char> data) {
+// Decodes into a new image of `layout`, or of `layoutWithAlpha` when the PNG has alpha.
+QImage DecodeInto(std::span<const unsigned char> data, QImage::Format layout,
+                  QImage::Format layoutWithAlpha) {
     if (data.size() < kPngSignatureBytes || png_sig_cmp(data.data(), 0, kPngSignatureBytes) != 0) {
         return {};
     }
@@ -39,19 +50,30 @@ QImage DecodePng(std::span<const unsigned char> data) {
     const png_uint_32 height = png->height;
     if (width == 0 || height == 0 || width > kMaxSidePx || height > kMaxSidePx) return {};
     const bool alpha = (png->format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    QImage out(static_cast<int>(width), static_cast<int>(height),
-               alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    const QImage::Format format = alpha ? layoutWithAlpha : layout;
+    QImage out(static_cast<int>(width), static_cast<int>(height), format);
     if (out.isNull()) return {};
-    // Format_ARGB32 keeps each pixel as one 32-bit word 0xAARRGGBB in native byte order.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png->format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_RGB;
-#else
-    png->format = alpha ? PNG_FORMAT_ARGB : PNG_FORMAT_RGB;
-#endif
+    png->format = PngFormatFor(format);
     // The row stride counts components, which are bytes at 8 bits per channel.
     if (!png_image_finish_read(png.get(), nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()),
                                nullptr)) {
         return {};
+    }
+    return out;
+}
+
+}  // namespace
+
+QImage DecodePng(std::span<const unsigned char> data) {
+    return DecodeInto(data, QImage::Format_RGB888, QImage::Format_ARGB32);
+}
+
+QImage DecodePngOpaque(std::span<const unsigned char> data) {
+    QImage out = DecodeInto(data, QImage::Format_RGB32, QImage::Format_RGB32);
+    // Format_RGB32 requires the alpha byte to be 0xff; libpng wrote the stored alpha there.
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] |= 0xff000000u;
     }
     return out;
 }

@@ -11,4 +11,8 @@ namespace skin {
 // alpha channel QImage::Format_ARGB32 (32 bits per pixel, alpha kept as stored).
 QImage DecodePng(std::span<const unsigned char> data);
 
+// Every image becomes QImage::Format_RGB32 with its colour values as stored and alpha dropped:
+// the form the skin draws in, made in one pass without a second converted copy.
+QImage DecodePngOpaque(std::span<const unsigned char> data);
+
 }  // namespace skin

@@ -5,8 +5,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPixmap>
-#include <array>
-#include <mutex>
+#include <algorithm>
 #include <string>
 
 #include "skin/AssetTable.h"
@@ -31,18 +30,8 @@ QImage DecodeSkinImage(int number) {
     return DecodePng(SkinPngData(number));
 }
 
-const QImage& SkinImage(int number) {
-    static const QImage kNone;
-    static std::mutex lock;
-    static std::array<QImage, kSkinImageCount + 1> images;
-    static std::array<bool, kSkinImageCount + 1> decoded{};
-    if (number < 1 || number > kSkinImageCount) return kNone;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!decoded[number]) {
-        images[number] = DecodeSkinImage(number);
-        decoded[number] = true;
-    }
-    return images[number];
+QImage DecodeOpaqueSkinImage(int number) {
+    return DecodePngOpaque(SkinPngData(number));
 }
 
 std::span<const unsigned char> EmbeddedGif(std::string_view fileName) {

@@ -2,8 +2,8 @@
 // The 111 PNG images by number (1..111), the three GIF animations by file name, the toggle
 // clips by resource number, the fourteen menu icons by name and the two program icon groups.
 // Errors: nothing throws. An unknown number or name gives an empty span or a null image.
-// Threads: the byte accessors and DecodeSkinImage are safe from any thread; SkinImage caches
-// behind a lock; ProgramIcon makes pixmaps and is for the GUI thread only.
+// Threads: the byte accessors and the decoders are safe from any thread; ProgramIcon makes
+// pixmaps and is for the GUI thread only.
 #pragma once
 #include <QIcon>
 #include <QImage>
@@ -21,8 +21,9 @@ std::span<const unsigned char> SkinPngData(int number);
 // images with alpha. Null for 0, out of range, or data that is not a PNG.
 QImage DecodeSkinImage(int number);
 
-// Image `number` decoded once and kept for the program's life; a null image when missing.
-const QImage& SkinImage(int number);
+// A new decoded copy of image `number` in Format_RGB32, alpha dropped: what the controls
+// draw. Null where DecodeSkinImage is null.
+QImage DecodeOpaqueSkinImage(int number);
 
 // "helloan.gif", "loadan.gif", "byean.gif": the file's bytes, unchanged; empty when unknown.
 std::span<const unsigned char> EmbeddedGif(std::string_view fileName);

@@ -25,6 +25,7 @@
 #include "gadgets/trackbars.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Windows.h"
+#include "skin/Resources.h"
 
 using namespace gadgets;
 
@@ -125,6 +126,33 @@ TEST_F(ControlsTest, ButtonSizeComesFromTheNormalPictureAndImagesAreKept) {
     EXPECT_EQ(images->Hover.pixel(0, 0), ImageColour(25));
     EXPECT_EQ(images->Pressed.pixel(0, 0), ImageColour(26));
     EXPECT_EQ(ButtonImagesOf(main_.get()), nullptr);
+}
+
+// With the embedded skin, each state of a button shows and paints exactly the stored picture,
+// alpha dropped, as a fresh decode in the stored channels gives it.
+TEST_F(ControlsTest, EmbeddedSkinButtonsShowTheStoredPicturesInEveryState) {
+    SetGadgetImageSource({});
+    const auto expectShows = [](QWidget* button, int image) {
+        SCOPED_TRACE(image);
+        const QImage stored = OpaqueImage(skin::DecodeSkinImage(image));
+        ASSERT_FALSE(stored.isNull());
+        EXPECT_EQ(static_cast<ImageControl*>(button)->Image(), stored);
+        const QImage painted = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(painted.copy(QRect(QPoint(0, 0), stored.size())), stored);
+    };
+    for (int gadget : {numbers::kPlayButton, numbers::kStayOnTopOffButton}) {
+        SCOPED_TRACE(gadget);
+        const ImageButtonRecord& row = ImageButtonTable[gadget];
+        QWidget* button = MakeButton(gadget);
+        const QPoint inside(3, 3);
+        expectShows(button, row.NormalImage);
+        QTest::mouseMove(button, inside);
+        expectShows(button, row.HoverImage);
+        QTest::mousePress(button, Qt::LeftButton, {}, inside);
+        expectShows(button, row.PressedImage);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
+        expectShows(button, row.NormalImage);
+    }
 }
 
 TEST_F(ControlsTest, DoubleClickShowsHoverAndLeaveClearsThePressedFlag) {

@@ -368,7 +368,7 @@ TEST_F(WindowsTest, ResetLeavesTheLibraryAsBeforeStartUp) {
     EXPECT_EQ(ButtonPressed, 0);
     EXPECT_EQ(windows[numbers::kMainWindow].Width, 0) << "the layout is empty until loaded";
     EXPECT_EQ(trackbars[numbers::kBalanceSlider].Gadget, 0);
-    EXPECT_EQ(GadgetImage(22), OpaqueImage(skin::SkinImage(22))) << "the embedded skin is back";
+    EXPECT_EQ(GadgetImage(22), OpaqueImage(skin::DecodeSkinImage(22))) << "the embedded skin is back";
 
     std::vector<std::string> boxes;
     ui::SetMessageBoxSeam([&](const ui::MessageBoxRecord& box) {

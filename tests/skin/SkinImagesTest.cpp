@@ -1,4 +1,4 @@
-// The skin images: inventory, sizes and channels, decoding and caching, the digit strips.
+// The skin images: inventory, sizes and channels, decoding in both forms, the digit strips.
 #include <gmock/gmock.h>
 
 #include <QImage>
@@ -101,18 +101,25 @@ TEST(SkinImages, NumbersOutsideTheInventoryGiveNothing) {
     for (int number : {0, -1, 112, 1000}) {
         SCOPED_TRACE(number);
         EXPECT_TRUE(skin::DecodeSkinImage(number).isNull());
-        EXPECT_TRUE(skin::SkinImage(number).isNull());
+        EXPECT_TRUE(skin::DecodeOpaqueSkinImage(number).isNull());
         EXPECT_TRUE(skin::SkinPngData(number).empty());
     }
 }
 
-TEST(SkinImages, CachedImageIsDecodedOnceAndMatchesAFreshDecode) {
-    for (int number : {1, 22, 109, 111}) {
+// The drawn form must show exactly what the stored pictures hold, alpha aside: compared pixel
+// by pixel with the decode in the stored channels for every image of the skin.
+TEST(SkinImages, OpaqueDecodeShowsEveryStoredColourOfEveryImage) {
+    for (int number = 1; number <= skin::kSkinImageCount; ++number) {
         SCOPED_TRACE(number);
-        const QImage& first = skin::SkinImage(number);
-        const QImage& second = skin::SkinImage(number);
-        EXPECT_EQ(&first, &second);
-        EXPECT_EQ(first, skin::DecodeSkinImage(number));
+        const QImage stored = skin::DecodeSkinImage(number).convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = skin::DecodeOpaqueSkinImage(number);
+        ASSERT_EQ(drawn.format(), QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), stored.size());
+        for (int y = 0; y < stored.height(); ++y) {
+            for (int x = 0; x < stored.width(); ++x) {
+                ASSERT_EQ(drawn.pixel(x, y), stored.pixel(x, y) | 0xff000000u) << x << "," << y;
+            }
+        }
     }
 }
 
@@ -129,6 +136,21 @@ TEST(SkinImages, DecodedPixelsMatchTheStoredChannelOrder) {
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
     EXPECT_EQ(image.pixel(0, 0), qRgba(255, 0, 0, 255));
     EXPECT_EQ(image.pixel(1, 0), qRgba(0, 0, 255, 0x80));
+}
+
+TEST(SkinImages, OpaqueDecodeKeepsStraightColoursAndDropsAlpha) {
+    // A 2x1 RGBA PNG written by hand: red opaque, then blue at alpha 0x80.
+    const std::vector<unsigned char> png = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
+        0xcf, 0xc0, 0xf0, 0x9f, 0x81, 0xe1, 0x7f, 0x03, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x0b, 0xcb,
+        0x2e, 0xb1, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const QImage image = skin::DecodePngOpaque(png);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255)) << "not blended with black";
+    EXPECT_TRUE(skin::DecodePngOpaque(std::vector<unsigned char>(png.begin(), png.begin() + 40)).isNull());
 }
 
 TEST(SkinImages, DataThatIsNotAPngDecodesToNothing) {
