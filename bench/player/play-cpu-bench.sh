@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CPU and wake-ups of the real player while it plays and while it idles.
+# CPU, wake-ups and peak memory of the real player while it plays and while it idles.
 #
 # Starts its own Xvfb, D-Bus session bus and PulseAudio server whose only sink is a null sink
 # (paced in real time, so the player plays at normal speed), and runs the player, built with
@@ -11,8 +11,10 @@
 # Printed per window: CPU of the player (utime+stime, ms per 20 s), its wake-ups per second
 # (voluntary context switches of all its threads: each is a thread going to sleep to be woken
 # again), the X server's and PulseAudio's CPU (ms per 20 s), and whether the player had an
-# uncorked PulseAudio stream; then the median of each figure per kind. The wake-ups of each
-# thread in the last window of each kind are left in WORK/logs/threads-KIND.txt.
+# uncorked PulseAudio stream, and its peak memory (VmHWM, MiB) at the end of the window; then
+# the median of each figure per kind. The wake-ups of each thread in the last window of each
+# kind are left in WORK/logs/threads-KIND.txt, what is resident at its end (/proc/PID/smaps,
+# summed by mapping) in WORK/logs/resident-KIND.txt.
 #
 # Usage: bench/player/play-cpu-bench.sh [--runs N] [--secs S] [--settle S] [--kinds LIST]
 #                                       [--work DIR] [--bin DIR]
@@ -139,7 +141,18 @@ has_uncorked_stream() {
         END { print found ? "yes" : "no" }'
 }
 
-# One window: prints "kind cpu_ms_per_20s wakeups_per_s x_ms_per_20s pa_ms_per_20s stream".
+# Resident KiB of a process summed by what is mapped (a library's file name, [heap], [anon]).
+resident_by_mapping() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anon]"; sub(/.*\//, "", name) }
+        /^Rss:/ { kib[name] += $2; total += $2 }
+        END { printf "%8d total\n", total; for (n in kib) printf "%8d %s\n", kib[n], n }' \
+        "/proc/$1/smaps" 2>/dev/null | sort -rn
+}
+# Peak resident memory of a process in MiB.
+peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null; }
+
+# One window: prints "kind cpu_ms_per_20s wakeups_per_s x_ms_per_20s pa_ms_per_20s stream
+# peak_mib".
 measure() {
     local kind=$1 file=""
     [[ $kind != idle ]] && file=$MEDIA/long.$kind
@@ -151,7 +164,7 @@ measure() {
         "$BIN/vesk" ${file:+"$file"} >"$WORK/logs/vesk-$kind.log" 2>&1 &
     local pid=$!
     sleep "$SETTLE"
-    local c0 v0 x0 p0 c1 v1 x1 p1 stream
+    local c0 v0 x0 p0 c1 v1 x1 p1 stream peak
     thread_switches "$pid" >"$RUN/threads-before"
     c0=$(cpu_ticks "$pid"); v0=$(voluntary_switches "$pid")
     x0=$(cpu_ticks "$XVFB_PID"); p0=$(cpu_ticks "$PA_PID")
@@ -164,14 +177,16 @@ measure() {
                  ($3 - before[$1]) / s, ($4 - cpu[$1]) * 1000 / t * 20 / s }' \
         "$RUN/threads-before" "$RUN/threads-after" >"$WORK/logs/threads-$kind.txt"
     x1=$(cpu_ticks "$XVFB_PID"); p1=$(cpu_ticks "$PA_PID")
+    peak=$(peak_mib "$pid")
+    resident_by_mapping "$pid" >"$WORK/logs/resident-$kind.txt"
     stream=-
     [[ $kind != idle ]] && stream=$(has_uncorked_stream "$pid")
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     rm -rf "$home"
     awk -v k="$kind" -v c=$((c1 - c0)) -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v p=$((p1 - p0)) \
-        -v t="$TICKS" -v s="$SECS" -v st="$stream" 'BEGIN {
+        -v t="$TICKS" -v s="$SECS" -v st="$stream" -v m="$peak" 'BEGIN {
             f = 1000 / t * 20 / s
-            printf "%s %.0f %.1f %.0f %.0f %s\n", k, c * f, v / s, x * f, p * f, st }'
+            printf "%s %.0f %.1f %.0f %.0f %s %s\n", k, c * f, v / s, x * f, p * f, st, m }'
 }
 
 make_media
@@ -179,24 +194,26 @@ start_sandbox
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 RESULTS=$WORK/logs/results.txt
 : >"$RESULTS"
-printf '%-5s %14s %12s %14s %15s %s\n' kind "CPU ms/20s" "wake-ups/s" "X ms/20s" "Pulse ms/20s" uncorked
+printf '%-5s %14s %12s %14s %15s %8s %s\n' kind "CPU ms/20s" "wake-ups/s" "X ms/20s" "Pulse ms/20s" \
+    uncorked "peak MiB"
 for ((r = 1; r <= RUNS; r++)); do
     for kind in $KINDS; do
         line=$(measure "$kind")
         echo "$line" >>"$RESULTS"
-        read -r k c w x p s <<<"$line"
-        printf '%-5s %14s %12s %14s %15s %s\n' "$k" "$c" "$w" "$x" "$p" "$s"
+        read -r k c w x p s m <<<"$line"
+        printf '%-5s %14s %12s %14s %15s %8s %s\n' "$k" "$c" "$w" "$x" "$p" "$s" "$m"
     done
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 echo "medians:"
 for kind in $KINDS; do
-    awk -v k="$kind" 'BEGIN { n = 0 } $1 == k { for (i = 2; i <= 5; i++) v[i, n] = $i; n++ }
+    awk -v k="$kind" 'BEGIN { n = 0 } $1 == k { for (i = 2; i <= 7; i++) v[i, n] = $i; n++ }
         function median(col,   i, j, a, t) {
             for (i = 0; i < n; i++) a[i] = v[col, i]
             for (i = 1; i < n; i++) for (j = i; j > 0 && a[j - 1] > a[j]; j--) {
                 t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
             return n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2 }
-        END { if (n) printf "%-5s %14s %12s %14s %15s\n", k, median(2), median(3), median(4), median(5) }' \
+        END { if (n) printf "%-5s %14s %12s %14s %15s %8s %s\n", k, median(2), median(3), median(4),
+                            median(5), "", median(7) }' \
         "$RESULTS"
 done
