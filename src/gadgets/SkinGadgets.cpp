@@ -55,14 +55,27 @@ int RoundScaled(float r) {
 
 }  // namespace
 
+namespace {
+
+// The embedded skin decodes straight into the drawn form; no decoded copy outlives this.
+QImage DecodeGadgetImage(const ImageCache& cache, int number) {
+    if (number <= 0) return {};
+    return cache.source ? OpaqueImage(cache.source(number)) : skin::DecodeOpaqueSkinImage(number);
+}
+
+}  // namespace
+
 const QImage& GadgetImage(int number) {
     ImageCache& cache = Images();
     const auto found = cache.images.find(number);
     if (found != cache.images.end()) return found->second;
-    if (number <= 0) return cache.images[number];
-    // The embedded skin decodes straight into the drawn form; no decoded copy outlives this.
-    return cache.images[number] = cache.source ? OpaqueImage(cache.source(number))
-                                               : skin::DecodeOpaqueSkinImage(number);
+    return cache.images[number] = DecodeGadgetImage(cache, number);
+}
+
+QImage GadgetImageUncached(int number) {
+    const ImageCache& cache = Images();
+    const auto found = cache.images.find(number);
+    return found != cache.images.end() ? found->second : DecodeGadgetImage(cache, number);
 }
 
 void SetGadgetImageSource(ImageSource source) {

@@ -31,6 +31,9 @@ extern RecordList<MeterRecord> MeterList;
 // The skin image of that number as an opaque image (its alpha channel plays no part in any
 // copy), decoded once and cached. A null image for 0 or an unknown number.
 const QImage& GadgetImage(int number);
+// The same picture for a caller that keeps the only copy it needs (a window's composed
+// background): the cached image when there is one, else a fresh decode that is not cached.
+QImage GadgetImageUncached(int number);
 // Replaces where images come from (tests build their own); an empty function restores the
 // embedded skin. Clears the cache.
 using ImageSource = std::function<QImage(int number)>;

@@ -122,8 +122,9 @@ void Centre(QWidget* window, unsigned openFlags) {
     }
 }
 
+// The background is drawn only through the composed picture, so it is not kept beside it.
 QImage ImageWithStrip(int background, int strip, int stripY) {
-    QImage picture = GadgetImage(background);
+    QImage picture = GadgetImageUncached(background);
     if (picture.isNull()) return {};
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <map>
 
 #include "core/GadgetNumbers.h"
 #include "gadgets/ledlabels.h"
@@ -129,6 +130,30 @@ TEST(OpaqueImageTest, AlphaPlaysNoPart) {
     EXPECT_EQ(opaque.format(), QImage::Format_RGB32);
     EXPECT_EQ(opaque.pixel(0, 0), qRgb(200, 100, 50));
     EXPECT_EQ(opaque.pixel(1, 0), qRgb(10, 20, 30));
+}
+
+// A picture used once (a window's composed background) is decoded without joining the cache;
+// one already cached is handed out as it is.
+TEST(GadgetImageTest, UncachedPicturesAreDecodedEachTimeAndNeverKept) {
+    std::map<int, int> decodes;
+    SetGadgetImageSource([&decodes](int n) {
+        ++decodes[n];
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(qRgba(n, 40, 60, 0));
+        return image;
+    });
+    const QImage first = GadgetImageUncached(5);
+    const QImage second = GadgetImageUncached(5);
+    EXPECT_EQ(decodes[5], 2) << "not kept";
+    EXPECT_EQ(first.format(), QImage::Format_RGB32);
+    EXPECT_EQ(first.pixel(2, 1), qRgb(5, 40, 60)) << "opaque, as GadgetImage gives it";
+    EXPECT_EQ(first, GadgetImage(5));
+    EXPECT_EQ(decodes[5], 3);
+    EXPECT_EQ(GadgetImageUncached(5), GadgetImage(5));
+    EXPECT_EQ(decodes[5], 3) << "the cached picture is used";
+    EXPECT_TRUE(GadgetImageUncached(0).isNull());
+    EXPECT_EQ(decodes.count(0), 0u);
+    SetGadgetImageSource({});
 }
 
 // --- Sliders, level bar, meters ---------------------------------------------------------------
