@@ -53,10 +53,6 @@ int RoundScaled(float r) {
     return static_cast<int>(std::nearbyint(r));
 }
 
-}  // namespace
-
-namespace {
-
 // The embedded skin decodes straight into the drawn form; no decoded copy outlives this.
 QImage DecodeGadgetImage(const ImageCache& cache, int number) {
     if (number <= 0) return {};

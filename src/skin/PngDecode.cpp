@@ -27,8 +27,8 @@ private:
     png_image image_{};
 };
 
-// The layout QImage wants of `layout`: one 32-bit word 0xAARRGGBB per pixel in native byte
-// order, or three bytes R, G, B.
+// libpng's pixel layout for a QImage of `layout`: the 32-bit formats keep one word 0xAARRGGBB
+// per pixel in native byte order, Format_RGB888 three bytes R, G, B.
 png_uint_32 PngFormatFor(QImage::Format layout) {
     if (layout == QImage::Format_RGB888) return PNG_FORMAT_RGB;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
