@@ -72,16 +72,16 @@ void ComposeMeterInto(QImage& picture, const QImage& emptyRows, const QImage& fu
     const int filled = (known && !fullRows.isNull()) ? std::clamp(level, 0, width) : 0;
     const int fullFrom = direction == kMeterFromRight ? width - filled : 0;
     const int fullTo = fullFrom + filled;
-    constexpr size_t kPixelBytes = sizeof(QRgb);
+    const auto bytes = [](int pixels) { return static_cast<size_t>(pixels) * sizeof(QRgb); };
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const auto* empty = reinterpret_cast<const QRgb*>(emptyRows.constScanLine(y));
-        std::memcpy(row, empty, static_cast<size_t>(fullFrom) * kPixelBytes);
+        std::memcpy(row, empty, bytes(fullFrom));
         if (filled > 0) {
             const auto* full = reinterpret_cast<const QRgb*>(fullRows.constScanLine(y));
-            std::memcpy(row + fullFrom, full + fullFrom, static_cast<size_t>(filled) * kPixelBytes);
+            std::memcpy(row + fullFrom, full + fullFrom, bytes(filled));
         }
-        std::memcpy(row + fullTo, empty + fullTo, static_cast<size_t>(width - fullTo) * kPixelBytes);
+        std::memcpy(row + fullTo, empty + fullTo, bytes(width - fullTo));
     }
 }
 

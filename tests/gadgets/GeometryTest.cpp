@@ -380,7 +380,8 @@ TEST(MeterComposeTest, RowCopiesMatchThePainterPicture) {
         QImage empty, full;
     };
     const Sources sources[] = {
-        {"24-bit", Noisy(99, 11, QImage::Format_RGB888, 1), Noisy(99, 11, QImage::Format_RGB888, 2)},
+        {"24-bit", Noisy(99, 11, QImage::Format_RGB888, 1),
+         Noisy(99, 11, QImage::Format_RGB888, 2)},
         {"32-bit", Noisy(99, 11, QImage::Format_RGB32, 3), Noisy(99, 11, QImage::Format_RGB32, 4)},
         {"alpha", Noisy(99, 11, QImage::Format_ARGB32, 5), Noisy(99, 11, QImage::Format_ARGB32, 6)},
         {"small full", Noisy(99, 11, QImage::Format_RGB888, 7),
