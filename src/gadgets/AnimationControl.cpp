@@ -1,12 +1,15 @@
 // The animation control's widget, and its clips decoded once with the background see-through.
 #include "gadgets/AnimationControl.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "gadgets/GadgetHome.h"
 #include "gadgets/SkinGadgets.h"
@@ -68,26 +71,69 @@ std::shared_ptr<const PreparedClip> PreparedOf(int clip) {
                std::make_shared<const PreparedClip>(read ? Prepare(*read) : PreparedClip{});
 }
 
+// A control whose frames the loop advances falls back to its own timer this long after the
+// pass it expected: a timer that fires at the same moment as the pass is no loss.
+constexpr qint64 kPassGraceMs = 5;
+
+qint64 NowMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+class AnimationWidget;
+
+std::vector<AnimationWidget*>& LiveAnimations() {
+    static std::vector<AnimationWidget*> live;
+    return live;
+}
+
+// Frames are due at fixed steps from the start of the clip; each is shown in turn, never
+// skipped, whether the control's timer or a pass of the loop finds it due.
 class AnimationWidget : public QWidget {
 public:
     explicit AnimationWidget(QWidget* parent) : QWidget(parent), timer_(this) {
+        timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            armedAt_ = -1;
+            ShowNextFrame(NowMs());
+            ArmTimer(nextFrameAt_);
+        });
+        LiveAnimations().push_back(this);
     }
+    ~AnimationWidget() override { std::erase(LiveAnimations(), this); }
+    AnimationWidget(const AnimationWidget&) = delete;
+    AnimationWidget& operator=(const AnimationWidget&) = delete;
 
     int Play(int clip) {
         timer_.stop();
+        armedAt_ = -1;
         clip_ = 0;
         frame_ = 0;
         shown_.reset();
         std::shared_ptr<const PreparedClip> prepared = PreparedOf(clip);
         if (!prepared->frames.empty()) {
             clip_ = clip;
-            if (prepared->frames.size() > 1) timer_.start(prepared->frameMs);
             shown_ = std::move(prepared);
+            if (Animated()) {
+                nextFrameAt_ = NowMs() + shown_->frameMs;
+                ArmTimer(nextFrameAt_);
+            }
         }
         update();
         return clip_ != 0 ? 1 : 0;
+    }
+
+    // A pass of the loop: shows the frame that is due, and keeps the timer from waking the
+    // thread before the next pass, `nextPassMs` from now.
+    void Pace(qint64 now, int nextPassMs) {
+        if (!Animated()) return;
+        if (now >= nextFrameAt_) ShowNextFrame(now);
+        ArmTimer(std::max(nextFrameAt_, now + nextPassMs + kPassGraceMs));
     }
 
     int Clip() const { return clip_; }
@@ -103,16 +149,29 @@ protected:
     }
 
 private:
-    void Advance() {
-        if (!shown_) return;
+    bool Animated() const { return shown_ && shown_->frames.size() > 1; }
+
+    void ShowNextFrame(qint64 now) {
+        if (!Animated()) return;
         frame_ = (frame_ + 1) % static_cast<int>(shown_->frames.size());
+        nextFrameAt_ += shown_->frameMs;
+        // After a stall the steps start again from now rather than catching up in a burst.
+        if (nextFrameAt_ <= now) nextFrameAt_ = now + shown_->frameMs;
         update();
+    }
+
+    void ArmTimer(qint64 at) {
+        if (at == armedAt_ && timer_.isActive()) return;
+        armedAt_ = at;
+        timer_.start(static_cast<int>(std::max<qint64>(0, at - NowMs())));
     }
 
     QTimer timer_;
     std::shared_ptr<const PreparedClip> shown_;  // shared with the clip cache
     int clip_ = 0;
     int frame_ = 0;
+    qint64 nextFrameAt_ = 0;  // ms on NowMs()'s clock
+    qint64 armedAt_ = -1;     // when the timer fires, -1 when it is not set
 };
 
 AnimationWidget* AnimationOf(int gadget) {
@@ -144,6 +203,11 @@ int AnimationPlayClip(int gadget, int clip) {
 int AnimationClip(int gadget) {
     const AnimationWidget* control = AnimationOf(gadget);
     return control ? control->Clip() : 0;
+}
+
+void AdvanceAnimationFrames(int nextPassMs) {
+    const qint64 now = NowMs();
+    for (AnimationWidget* animation : LiveAnimations()) animation->Pace(now, nextPassMs);
 }
 
 int AnimationFrame(int gadget) {

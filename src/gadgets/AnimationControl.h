@@ -29,6 +29,12 @@ int AnimationPlayClip(int gadget, int clip);
 // The clip the control shows (0 when empty) and the index of the frame shown.
 int AnimationClip(int gadget);
 int AnimationFrame(int gadget);
+// A pass of a loop that comes again within `nextPassMs`: every playing control shows the
+// frame that is due by now, and its own timer stays quiet until after that next pass, so the
+// frames land on the loop's passes instead of waking the thread between them. A frame comes
+// at most one pass late, in the same order; when no pass comes, the control's timer takes
+// over again (shortly after the missed pass).
+void AdvanceAnimationFrames(int nextPassMs);
 // The frames prepared for showing (background made transparent); an empty list for a missing
 // clip. Decoded once per clip.
 const std::vector<QImage>& PreparedClipFrames(int clip);

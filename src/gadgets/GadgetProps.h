@@ -161,9 +161,11 @@ struct MeterRecord {
     int Minimum = 0, Maximum = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
     int Level = 0;  // filled columns in pixels
-    int PaintedLevel = -1;  // the level `Composed` shows
+    int PaintedLevel = -1;  // the level the control shows
     int Direction = 0;
-    QImage Composed;
+    // Run time: the two pictures as opaque 32-bit rows of the meter's size, made once, so a
+    // frame is row copies into the shown picture.
+    QImage EmptyRows, FullRows;
 };
 
 struct TextStripRecord {

@@ -24,14 +24,28 @@ QEvent::Type ImageControl::SetImageEventType() {
     return type;
 }
 
-void ImageControl::SetImage(const QImage& image) {
+void ImageControl::AnnounceImage() {
+    if (!announcesImage_) return;
     QEvent request(SetImageEventType());
     QCoreApplication::sendEvent(this, &request);
+}
+
+void ImageControl::SetImage(const QImage& image) {
+    AnnounceImage();
     image_ = image;
     shown_ = QImage();
     shownScale_ = 0;
     const QSize layoutSize = image_.deviceIndependentSize().toSize();
     if (!image_.isNull() && layoutSize != size()) resize(layoutSize);
+    update();
+}
+
+void ImageControl::RedrawImage(const std::function<void(QImage&)>& draw) {
+    AnnounceImage();
+    // The scaled copy goes first so that the picture is not shared while it is drawn on.
+    shown_ = QImage();
+    shownScale_ = 0;
+    draw(image_);
     update();
 }
 

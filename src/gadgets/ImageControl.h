@@ -1,7 +1,9 @@
 // The image control every skinned control is made of: one image, the control sized to it.
 // It keeps its position when resized. Controls of a kind watch it with an event filter that
-// always lets the event through; handing it an image sends it SetImageEvent first, so those
-// filters see the set-image request as they see any other.
+// always lets the event through; handing an image to a control so watched sends it
+// SetImageEvent first, so those filters see the set-image request as they see any other.
+// A new picture only marks the control for repainting: its window is composed and flushed
+// once, when the window system next paints, however many of its controls changed.
 //
 // Pointer: a left press holds the pointer until the release; once the pointer moves farther
 // than the platform's drag distance from the press point, the control reports a drag start
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 namespace gadgets {
 
@@ -27,6 +30,13 @@ public:
     // keeps the size. On a scaled screen a layout picture is shown repeated by whole pixels.
     void SetImage(const QImage& image);
     const QImage& Image() const { return image_; }
+    // Lets `draw` change the shown picture in place (no copy of it per frame), then marks the
+    // control for repainting. `draw` may replace the picture; the control keeps its size.
+    void RedrawImage(const std::function<void(QImage&)>& draw);
+
+    // Set by the event filters that handle set-image requests: only their controls are sent
+    // SetImageEvent.
+    void SetAnnouncesImage(bool announces) { announcesImage_ = announces; }
 
     // While set, a drag beyond the drag distance keeps the release on this control.
     void SetConfining(bool confining) { confining_ = confining; }
@@ -43,6 +53,7 @@ protected:
 
 private:
     void LetGoOfPointer();
+    void AnnounceImage();
     const QImage& ShownImage(int scale);
 
     QImage image_;
@@ -51,6 +62,7 @@ private:
     QPoint pressPoint_;
     bool holding_ = false;
     bool confining_ = false;
+    bool announcesImage_ = false;
 };
 
 // A gadget's control as an image control (nullptr when the gadget is another kind or absent).

@@ -52,6 +52,10 @@ std::optional<ProcMessage> MessageOf(const QEvent* event) {
 
 }  // namespace
 
+PointerProc::PointerProc(ImageControl* control) : QObject(control) {
+    control->SetAnnouncesImage(true);
+}
+
 bool PointerProc::eventFilter(QObject* watched, QEvent* event) {
     const std::optional<ProcMessage> message = MessageOf(event);
     if (!message) return false;

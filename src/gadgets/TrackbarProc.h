@@ -8,12 +8,15 @@
 
 namespace gadgets {
 
+class ImageControl;
+
 // What a slider or level bar procedure sees of one message.
 enum class ProcMessage { LeftDown, LeftUp, MouseMove, SetImage };
 
 class PointerProc : public QObject {
 public:
-    explicit PointerProc(QObject* control) : QObject(control) {}
+    // `control` from then on announces its set-image requests.
+    explicit PointerProc(ImageControl* control);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:

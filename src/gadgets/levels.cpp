@@ -1,6 +1,7 @@
 // The vertical level bar (volume) and the horizontal level meters.
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "gadgets/GadgetHome.h"
 #include "gadgets/ImageControl.h"
@@ -47,17 +48,47 @@ QImage ComposeLevel(const QImage& empty, const QImage& full, int level, int orie
     return picture;
 }
 
-QImage ComposeMeter(const QImage& empty, const QImage& full, int level, int direction) {
-    if (empty.isNull()) return {};
-    QImage picture = empty.convertToFormat(QImage::Format_RGB32);
-    if (level <= 0 || full.isNull()) return picture;
-    const int width = picture.width();
-    const int height = picture.height();
-    if (direction == kMeterFromLeft) {
-        DrawOpaque(picture, QPoint(0, 0), full.copy(0, 0, level, height));
-    } else if (direction == kMeterFromRight) {
-        DrawOpaque(picture, QPoint(width - level, 0), full.copy(width - level, 0, level, height));
+QImage OpaqueRows(const QImage& picture) { return picture.convertToFormat(QImage::Format_RGB32); }
+
+QImage PaintedRows(const QImage& picture, QSize size) {
+    if (picture.isNull() || size.isEmpty()) return {};
+    QImage rows(size, QImage::Format_RGB32);
+    rows.fill(Qt::black);
+    DrawOpaque(rows, QPoint(0, 0), picture);
+    return rows;
+}
+
+void ComposeMeterInto(QImage& picture, const QImage& emptyRows, const QImage& fullRows, int level,
+                      int direction) {
+    if (emptyRows.isNull()) {
+        picture = QImage();
+        return;
     }
+    if (picture.size() != emptyRows.size() || picture.format() != emptyRows.format()) {
+        picture = emptyRows;
+    }
+    const int width = picture.width();
+    const bool known = direction == kMeterFromLeft || direction == kMeterFromRight;
+    const int filled = (known && !fullRows.isNull()) ? std::clamp(level, 0, width) : 0;
+    const int fullFrom = direction == kMeterFromRight ? width - filled : 0;
+    const int fullTo = fullFrom + filled;
+    const auto bytes = [](int pixels) { return static_cast<size_t>(pixels) * sizeof(QRgb); };
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const auto* empty = reinterpret_cast<const QRgb*>(emptyRows.constScanLine(y));
+        std::memcpy(row, empty, bytes(fullFrom));
+        if (filled > 0) {
+            const auto* full = reinterpret_cast<const QRgb*>(fullRows.constScanLine(y));
+            std::memcpy(row + fullFrom, full + fullFrom, bytes(filled));
+        }
+        std::memcpy(row + fullTo, empty + fullTo, bytes(width - fullTo));
+    }
+}
+
+QImage ComposeMeter(const QImage& empty, const QImage& full, int level, int direction) {
+    QImage picture;
+    ComposeMeterInto(picture, OpaqueRows(empty), PaintedRows(full, empty.size()), level,
+                     direction);
     return picture;
 }
 
@@ -139,10 +170,17 @@ int LevelGetValue(int gadget) {
 int MeterPaint(int gadget) {
     MeterRecord* r = MeterList.Find(gadget);
     if (!r) return 0;
-    r->Composed = ComposeMeter(GadgetImage(r->EmptyImage), GadgetImage(r->FullImage), r->Level,
-                               r->Direction);
+    if (r->EmptyRows.isNull()) {
+        const QImage& empty = GadgetImage(r->EmptyImage);
+        r->EmptyRows = OpaqueRows(empty);
+        r->FullRows = PaintedRows(GadgetImage(r->FullImage), empty.size());
+    }
+    if (ImageControl* control = ImageControlOf(gadget)) {
+        control->RedrawImage([r](QImage& shown) {
+            ComposeMeterInto(shown, r->EmptyRows, r->FullRows, r->Level, r->Direction);
+        });
+    }
     r->PaintedLevel = r->Level;
-    if (ImageControl* control = ImageControlOf(gadget)) control->SetImage(r->Composed);
     return 1;
 }
 
@@ -177,7 +215,7 @@ int MeterSetValue(int gadget, int value) {
     }
     r->Level = std::max(r->Level, 0);
     // The player sets both meters every pass: an unchanged level must not cost a repaint.
-    if (r->Level == r->PaintedLevel && !r->Composed.isNull()) return 1;
+    if (r->Level == r->PaintedLevel) return 1;
     return MeterPaint(gadget);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <functional>
 
 #include "gadgets/SkinGadgets.h"
@@ -28,6 +29,14 @@ QImage ComposeLevel(const QImage& empty, const QImage& full, int level, int orie
 // The empty picture with `level` columns of the full picture, from the right edge for
 // direction 6, from the left for 7.
 QImage ComposeMeter(const QImage& empty, const QImage& full, int level, int direction);
+// The forms ComposeMeterInto copies rows from, 32-bit opaque: the empty picture converted, the
+// full one drawn once onto black at the empty one's size, as a painter would draw its columns.
+QImage OpaqueRows(const QImage& picture);
+QImage PaintedRows(const QImage& picture, QSize size);
+// ComposeMeter by row copies into `picture`, in place once it is the size and form of
+// `emptyRows` (it is made so otherwise).
+void ComposeMeterInto(QImage& picture, const QImage& emptyRows, const QImage& fullRows, int level,
+                      int direction);
 // Where a press draws the pressed thumb: `offset` is the press point minus the drag origin.
 int HSliderPressPosition(int offset, int travel, int thumbWidth);
 int VSliderPressPosition(int offset, int height, int thumbHeight);

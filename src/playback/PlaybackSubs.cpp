@@ -10,6 +10,7 @@
 #include "core/GadgetNumbers.h"
 #include "core/MainDisplays.h"
 #include "core/RuntimeVars.h"
+#include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/ledlabels.h"
@@ -164,7 +165,7 @@ void EndOfTrack() {
 int AudioDueMs(DWORD channel) {
     const DWORD due = VeskSound_LevelDueMs(channel);
     if (due == kLevelQueryFailed) return kLevelDueUnknownMs;
-    return std::max(1, static_cast<int>(due));
+    return std::max(1, static_cast<int>(std::min<DWORD>(due, kMeterFrameMs)));
 }
 
 int AudioTick() {
@@ -192,7 +193,9 @@ int AudioTick() {
             AudioSliderPercent(static_cast<int32_t>(position), static_cast<int32_t>(length)));
     }
     if (length == position) EndOfTrack();
-    return AudioDueMs(Runtime.Channel);
+    const int dueMs = AudioDueMs(Runtime.Channel);
+    gadgets::AdvanceAnimationFrames(dueMs);
+    return dueMs;
 }
 
 int VideoTick() {

@@ -53,10 +53,18 @@ void SeekToMs(int64_t ms);
 // Where the playing or paused track is and how long it is, in milliseconds; 0 while stopped.
 int64_t PlaybackPositionMs();
 int64_t PlaybackLengthMs();
-// The per-pass update while PlayState is 1: time, meters, position slider, end of track.
+// How often the level meters are drawn while sound plays, at least: the player's own rate,
+// apart from the sound library's level window (46 ms at 44.1 kHz), which comes sooner and so
+// sets the pace as long as it does.
+constexpr int kMeterFramesPerSecond = 20;
+constexpr int kMeterFrameMs = 1000 / kMeterFramesPerSecond;
+
+// The per-pass update while PlayState is 1: time, meters, position slider, end of track, and
+// for a channel the animated toggles' frames that are due, so that they share the meters' pass.
 // Returns the milliseconds (at least 1) until one of those displays is next due to change:
-// for a channel the start of its next level window, for a video the next second of the time
-// label, the next step of the position slider or the end, whichever comes first.
+// for a channel the start of its next level window or the next meter frame, for a video the
+// next second of the time label, the next step of the position slider or the end, whichever
+// comes first.
 int PlaybackTick();
 // Pushes the volume level bar and the balance slider to the channel or the video.
 void ApplyVolumeBalance();

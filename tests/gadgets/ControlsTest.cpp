@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QMovie>
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 
@@ -711,6 +712,45 @@ TEST_F(ControlsTest, AnimationPlaysClipsByNumberAndStaysEmptyForMissingOnes) {
     }
     EXPECT_TRUE(advanced);
     EXPECT_EQ(AnimationPlayClip(numbers::kShuffleToggle, 150), 0) << "no such control";
+}
+
+// Runs the event loop for `ms` without any pass of the player's loop.
+void OnlyTimersFor(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) QTest::qWait(5);
+}
+
+TEST_F(ControlsTest, LoopPassesAdvanceTheFramesInOrderAndKeepTheTimersQuiet) {
+    constexpr int kFrameMs = 60;
+    constexpr int kFrames = 4;
+    SetClipSource([](int clip) -> std::optional<ClipFrames> {
+        return clip == 151 ? std::optional(MakeClip(kFrames, kFrameMs)) : std::nullopt;
+    });
+    AnimationCreate(main_.get(), numbers::kRepeatToggle, 177, 23, 11, 12);
+    ASSERT_EQ(AnimationPlayClip(numbers::kRepeatToggle, 151), 1);
+
+    // A pass that expects the next one within a second: the frame falls due meanwhile, yet
+    // the control's timer does not show it; the next pass does, one frame, the next in turn.
+    AdvanceAnimationFrames(1000);
+    OnlyTimersFor(3 * kFrameMs);
+    EXPECT_EQ(AnimationFrame(numbers::kRepeatToggle), 0) << "the timer woke between passes";
+    for (int expected = 1; expected <= kFrames + 1; ++expected) {
+        OnlyTimersFor(kFrameMs / 2);
+        AdvanceAnimationFrames(1000);
+        if (AnimationFrame(numbers::kRepeatToggle) != expected % kFrames) {
+            OnlyTimersFor(kFrameMs);
+            AdvanceAnimationFrames(1000);
+        }
+        EXPECT_EQ(AnimationFrame(numbers::kRepeatToggle), expected % kFrames)
+            << "frames skipped or repeated";
+    }
+
+    // Without passes the control's own timer takes over shortly after the missed one.
+    AdvanceAnimationFrames(10);
+    const int before = AnimationFrame(numbers::kRepeatToggle);
+    OnlyTimersFor(10 + 3 * kFrameMs);
+    EXPECT_NE(AnimationFrame(numbers::kRepeatToggle), before) << "the timer did not take over";
 }
 
 }  // namespace

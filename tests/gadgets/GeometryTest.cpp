@@ -369,6 +369,77 @@ TEST(MeterComposeTest, FillsFromTheRightForSixAndFromTheLeftForSeven) {
     EXPECT_EQ(ComposeMeter(empty, full, 40, 3), empty);  // unknown direction draws nothing
 }
 
+// The meters were once drawn by a painter: the row copies must give the very same picture for
+// every source form the skin may hand them (opaque 24-bit, 32-bit, with alpha, a full picture
+// smaller than the empty one).
+QImage PainterMeter(const QImage& empty, const QImage& full, int level, int direction) {
+    QImage picture = empty.convertToFormat(QImage::Format_RGB32);
+    if (level <= 0 || full.isNull()) return picture;
+    const int width = picture.width();
+    const int height = picture.height();
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (direction == kMeterFromLeft) {
+        painter.drawImage(QPoint(0, 0), full.copy(0, 0, level, height));
+    } else if (direction == kMeterFromRight) {
+        painter.drawImage(QPoint(width - level, 0), full.copy(width - level, 0, level, height));
+    }
+    return picture;
+}
+
+QImage Noisy(int w, int h, QImage::Format format, unsigned seed) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgba(seed >> 24, seed >> 16 & 0xff, seed >> 8 & 0xff,
+                                       (x * 37 + y * 11) % 256));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+TEST(MeterComposeTest, RowCopiesMatchThePainterPicture) {
+    struct Sources {
+        const char* name;
+        QImage empty, full;
+    };
+    const Sources sources[] = {
+        {"24-bit", Noisy(99, 11, QImage::Format_RGB888, 1),
+         Noisy(99, 11, QImage::Format_RGB888, 2)},
+        {"32-bit", Noisy(99, 11, QImage::Format_RGB32, 3), Noisy(99, 11, QImage::Format_RGB32, 4)},
+        {"alpha", Noisy(99, 11, QImage::Format_ARGB32, 5), Noisy(99, 11, QImage::Format_ARGB32, 6)},
+        {"small full", Noisy(99, 11, QImage::Format_RGB888, 7),
+         Noisy(60, 8, QImage::Format_RGB888, 8)},
+    };
+    for (const Sources& s : sources) {
+        for (int direction : {kMeterFromLeft, kMeterFromRight}) {
+            for (int level : {0, 1, 37, 98, 99}) {
+                const QImage expected = PainterMeter(s.empty, s.full, level, direction);
+                EXPECT_EQ(ComposeMeter(s.empty, s.full, level, direction), expected)
+                    << s.name << " direction " << direction << " level " << level;
+            }
+        }
+    }
+}
+
+TEST(MeterComposeTest, DrawsInPlaceFrameAfterFrame) {
+    const QImage empty = Noisy(99, 11, QImage::Format_RGB888, 9);
+    const QImage full = Noisy(99, 11, QImage::Format_RGB888, 10);
+    const QImage emptyRows = OpaqueRows(empty);
+    const QImage fullRows = PaintedRows(full, empty.size());
+    QImage shown;
+    ComposeMeterInto(shown, emptyRows, fullRows, 0, kMeterFromRight);
+    const uchar* const storage = shown.constBits();
+    // Rising, falling and empty again: each frame must show only its own level.
+    for (int level : {20, 99, 5, 60, 0}) {
+        ComposeMeterInto(shown, emptyRows, fullRows, level, kMeterFromRight);
+        EXPECT_EQ(shown, PainterMeter(empty, full, level, kMeterFromRight)) << level;
+        EXPECT_EQ(shown.constBits(), storage) << "a frame drew into a new picture";
+    }
+    EXPECT_EQ(emptyRows, OpaqueRows(empty)) << "a frame drew into its source";
+}
+
 // --- LED labels -------------------------------------------------------------------------------
 
 TEST(LedLabelTest, WidthRule) {

@@ -21,12 +21,14 @@
 #include "core/Hello.h"
 #include "core/GadgetNumbers.h"
 #include "core/InitDirectives.h"
+#include "core/MainDisplays.h"
 #include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/_main.h"
 #include "gadgets/AnimationControl.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
+#include "gadgets/ImageControl.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/images.h"
 #include "gadgets/ledlabels.h"
@@ -775,6 +777,78 @@ TEST_F(ControllerTest, APlayingChannelIsNextDueWhenItsLevelWindowMovesOn) {
         EXPECT_GE(due, 1) << "muted " << muted;
         EXPECT_LE(due, 47) << "muted " << muted;
     }
+}
+
+// The picture a meter control shows against the one its record's level calls for.
+QImage ShownMeter(int meter) { return gadgets::ImageControlOf(meter)->Image(); }
+QImage MeterPictureForItsLevel(int meter) {
+    const gadgets::MeterRecord* r = gadgets::MeterList.Find(meter);
+    return gadgets::ComposeMeter(gadgets::GadgetImage(r->EmptyImage),
+                                 gadgets::GadgetImage(r->FullImage), r->Level, r->Direction);
+}
+
+TEST_F(ControllerTest, MetersAreDrawnOnEveryPassAndPassesComeTwentyTimesASecond) {
+    constexpr int kLeastMeterFramesPerSecond = 20;
+    MakePlaylist({{Fixture("playback/constant-2s.wav"), 0, "constant", "0:00:02"}});
+    PlayAt(0);
+    ASSERT_TRUE(PassUntil([] { return Level != 0 && Level != kUnknownHandleAnswer; }, 1500));
+    // A new volume each pass gives each pass a new picture to show.
+    std::set<int> shownLevels;
+    for (const int volume : {100, 35, 80, 10, 60, 100, 45}) {
+        gadgets::LevelSetValue(numbers::kVolumeBar, volume);
+        const int due = PlaybackTick();
+        EXPECT_GE(due, 1);
+        EXPECT_LE(due, 1000 / kLeastMeterFramesPerSecond) << "volume " << volume;
+        for (const int meter : {numbers::kLeftMeter, numbers::kRightMeter}) {
+            EXPECT_EQ(ShownMeter(meter), MeterPictureForItsLevel(meter))
+                << "meter " << meter << " volume " << volume;
+        }
+        shownLevels.insert(MeterPixels(numbers::kLeftMeter));
+    }
+    EXPECT_GE(shownLevels.size(), 5u) << "the passes did not change the meters";
+}
+
+// Counts the composes of one top-level window: Qt paints and flushes a window once for each
+// update request it handles, whether posted or sent.
+class ComposeCounter : public QObject {
+public:
+    explicit ComposeCounter(QWidget* window) : window_(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ComposeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QWidget* window_;
+};
+
+TEST_F(ControllerTest, APassComposesAndFlushesTheMainWindowOnceForAllItsChanges) {
+    QWidget* main = ui::WindowByNumber(numbers::kMainWindow);
+    ASSERT_NE(main, nullptr);
+    main->show();
+    MakePlaylist({{Fixture("playback/constant-2s.wav"), 0, "constant", "0:00:02"}});
+    PlayAt(0);
+    ASSERT_TRUE(PassUntil([] { return Level != 0 && Level != kUnknownHandleAnswer; }, 1500));
+    QCoreApplication::processEvents();
+    ComposeCounter composes(main);
+    int passes = 0;
+    for (const int volume : {100, 30, 70, 20}) {
+        composes.count = 0;
+        // Meters, the position slider, the time label and a toggle all change in this pass.
+        gadgets::LevelSetValue(numbers::kVolumeBar, volume);
+        gadgets::HSliderSetValue(numbers::kPositionSlider, volume);
+        gadgets::LedLabelSetText(gadgets::ledlabels[numbers::kPlayTimeLed].LabelId,
+                                 "0:00:0" + std::to_string(++passes));
+        gadgets::AnimationPlayClip(numbers::kMuteToggle, kMuteClips.idle + (passes % 2));
+        PlaybackTick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(composes.count, 1) << "pass " << passes;
+    }
+    main->hide();
 }
 
 TEST_F(ControllerTest, TimeAndPositionFollowThePlayingTrack) {
