@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
@@ -45,13 +46,18 @@ public:
         : system_(std::move(system)), mixer_(mixer) {}
     ~SdlOutput() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (closer_.joinable()) closer_.join();
     }
 
+    // Opens the device once to learn that it works and what it takes, and lets it go again:
+    // an open SDL device streams silence even while paused, so it is opened when played.
     bool Open(const char* name, int rate) {
         hasName_ = name != nullptr;
         if (name) name_ = name;
         rate_ = rate;
-        return Reopen();
+        if (!Reopen()) return false;
+        Stop();
+        return true;
     }
 
     int Rate() const override { return rate_; }
@@ -59,13 +65,20 @@ public:
     std::chrono::nanoseconds Latency() const override { return latency_; }
     size_t BlockFrames() const override { return blockFrames_; }
     bool Start() override {
+        // Two devices of a driver that has only one cannot be open at once.
+        if (closer_.joinable()) closer_.join();
         if (device_ == 0 && !Reopen()) return false;
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
+    // Returns once no callback runs or follows. Closing takes SDL two device buffers or more
+    // (up to seconds under PulseAudio), so it finishes on a thread of its own: the caller
+    // holds the library's lock. What the device holds is still heard meanwhile.
     void Stop() override {
-        // Closing joins SDL's audio thread: no callback runs after this.
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ == 0) return;
+        SDL_PauseAudioDevice(device_, 1);
+        if (closer_.joinable()) closer_.join();
+        closer_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
         device_ = 0;
     }
 
@@ -102,6 +115,7 @@ private:
     int rate_ = 0;
     std::chrono::nanoseconds latency_{0};
     size_t blockFrames_ = kDeviceBufferFrames;
+    std::thread closer_;
 };
 
 }  // namespace
