@@ -65,9 +65,12 @@ public:
     std::chrono::nanoseconds Latency() const override { return latency_; }
     size_t BlockFrames() const override { return blockFrames_; }
     bool Start() override {
-        // Two devices of a driver that has only one cannot be open at once.
-        if (closer_.joinable()) closer_.join();
-        if (device_ == 0 && !Reopen()) return false;
+        if (device_ == 0 && !Reopen()) {
+            // A driver with one device opens it again only once the last one is let go.
+            if (!closer_.joinable()) return false;
+            closer_.join();
+            if (!Reopen()) return false;
+        }
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
