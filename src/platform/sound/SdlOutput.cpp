@@ -1,9 +1,12 @@
 // The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
@@ -46,7 +49,7 @@ public:
         : system_(std::move(system)), mixer_(mixer) {}
     ~SdlOutput() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
-        if (closer_.joinable()) closer_.join();
+        JoinClosing();
     }
 
     // Opens the device once to learn that it works and what it takes, and lets it go again:
@@ -67,8 +70,8 @@ public:
     bool Start() override {
         if (device_ == 0 && !Reopen()) {
             // A driver with one device opens it again only once the last one is let go.
-            if (!closer_.joinable()) return false;
-            closer_.join();
+            if (closing_.empty()) return false;
+            JoinClosing();
             if (!Reopen()) return false;
         }
         SDL_PauseAudioDevice(device_, 0);
@@ -80,12 +83,33 @@ public:
     void Stop() override {
         if (device_ == 0) return;
         SDL_PauseAudioDevice(device_, 1);
-        if (closer_.joinable()) closer_.join();
-        closer_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
+        JoinClosed();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        closing_.push_back({std::thread([device = device_, done] {
+                                SDL_CloseAudioDevice(device);
+                                done->store(true);
+                            }),
+                            done});
         device_ = 0;
     }
 
 private:
+    // A device being let go, on its own thread.
+    struct Closing {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void JoinClosed() {
+        for (auto& c : closing_)
+            if (c.done->load()) c.thread.join();
+        std::erase_if(closing_, [](const Closing& c) { return !c.thread.joinable(); });
+    }
+    void JoinClosing() {
+        for (auto& c : closing_) c.thread.join();
+        closing_.clear();
+    }
+
     bool Reopen() {
         SDL_AudioSpec want{};
         want.freq = rate_;
@@ -118,7 +142,7 @@ private:
     int rate_ = 0;
     std::chrono::nanoseconds latency_{0};
     size_t blockFrames_ = kDeviceBufferFrames;
-    std::thread closer_;
+    std::vector<Closing> closing_;
 };
 
 }  // namespace
