@@ -2,8 +2,8 @@
 // It reports channels the mixer has played to their end. It sleeps until a ring is due to
 // fall to half full, and not at all while nothing plays: then, after a grace period, it
 // reports the output idle so that it can be let go, again after each grace period until the
-// output is let go. Its own lock guards only its list; it
-// never holds that lock while decoding or while reporting.
+// output is let go. Its own lock guards only its list; it never holds that lock while
+// decoding or while reporting.
 #pragma once
 #include <chrono>
 #include <condition_variable>
