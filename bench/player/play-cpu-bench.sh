@@ -10,11 +10,13 @@
 #
 # Printed per window: CPU of the player (utime+stime, ms per 20 s), its wake-ups per second
 # (voluntary context switches of all its threads: each is a thread going to sleep to be woken
-# again), the X server's and PulseAudio's CPU (ms per 20 s), and whether the player had an
-# uncorked PulseAudio stream, and its peak memory (VmHWM, MiB) at the end of the window; then
-# the median of each figure per kind. The wake-ups of each thread in the last window of each
-# kind are left in WORK/logs/threads-KIND.txt, what is resident at its end (/proc/PID/smaps,
-# summed by mapping) in WORK/logs/resident-KIND.txt.
+# again), the X server's and PulseAudio's CPU (ms per 20 s), whether the player had an
+# uncorked PulseAudio stream at the end of the window (idle too), PulseAudio's run time by
+# schedstat (ms per 20 s, finer than the clock ticks of its CPU) and wake-ups per second, and
+# the player's peak memory (VmHWM, MiB) at the end of the window; then the median of each
+# figure per kind. The wake-ups of each thread in the last window of each kind are left in
+# WORK/logs/threads-KIND.txt, what is resident at its end (/proc/PID/smaps, summed by mapping)
+# in WORK/logs/resident-KIND.txt.
 #
 # Usage: bench/player/play-cpu-bench.sh [--runs N] [--secs S] [--settle S] [--kinds LIST]
 #                                       [--work DIR] [--bin DIR]
@@ -129,6 +131,10 @@ thread_switches() {
             END { print tid, name, n, cpu }' "$task/status" 2>/dev/null
     done
 }
+# Run time in ns summed over a process's live threads (schedstat: not rounded to ticks).
+sched_ns() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'
+}
 # Voluntary context switches summed over a process's live threads.
 voluntary_switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
@@ -164,11 +170,13 @@ measure() {
         "$BIN/vesk" ${file:+"$file"} >"$WORK/logs/vesk-$kind.log" 2>&1 &
     local pid=$!
     sleep "$SETTLE"
-    local c0 v0 x0 p0 c1 v1 x1 p1 stream peak
+    local c0 v0 x0 p0 c1 v1 x1 p1 stream ps0 ps1 pv0 pv1 peak
     thread_switches "$pid" >"$RUN/threads-before"
     c0=$(cpu_ticks "$pid"); v0=$(voluntary_switches "$pid")
     x0=$(cpu_ticks "$XVFB_PID"); p0=$(cpu_ticks "$PA_PID")
+    ps0=$(sched_ns "$PA_PID"); pv0=$(voluntary_switches "$PA_PID")
     sleep "$SECS"
+    ps1=$(sched_ns "$PA_PID"); pv1=$(voluntary_switches "$PA_PID")
     c1=$(cpu_ticks "$pid"); v1=$(voluntary_switches "$pid")
     thread_switches "$pid" >"$RUN/threads-after"
     # Which threads woke, per second: in the log beside the player's output.
@@ -179,14 +187,16 @@ measure() {
     x1=$(cpu_ticks "$XVFB_PID"); p1=$(cpu_ticks "$PA_PID")
     peak=$(peak_mib "$pid")
     resident_by_mapping "$pid" >"$WORK/logs/resident-$kind.txt"
-    stream=-
-    [[ $kind != idle ]] && stream=$(has_uncorked_stream "$pid")
+    stream=$(has_uncorked_stream "$pid")
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     rm -rf "$home"
     awk -v k="$kind" -v c=$((c1 - c0)) -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v p=$((p1 - p0)) \
-        -v t="$TICKS" -v s="$SECS" -v st="$stream" -v m="$peak" 'BEGIN {
+        -v t="$TICKS" -v s="$SECS" -v st="$stream" -v ps="$ps0 $ps1" -v pv=$((pv1 - pv0)) \
+        -v m="$peak" 'BEGIN {
             f = 1000 / t * 20 / s
-            printf "%s %.0f %.1f %.0f %.0f %s %s\n", k, c * f, v / s, x * f, p * f, st, m }'
+            split(ps, n, " ")
+            printf "%s %.0f %.1f %.0f %.0f %s %.1f %.1f %s\n", k, c * f, v / s, x * f, p * f, st,
+                   (n[2] - n[1]) / 1e6 * 20 / s, pv / s, m }'
 }
 
 make_media
@@ -194,26 +204,27 @@ start_sandbox
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 RESULTS=$WORK/logs/results.txt
 : >"$RESULTS"
-printf '%-5s %14s %12s %14s %15s %8s %s\n' kind "CPU ms/20s" "wake-ups/s" "X ms/20s" "Pulse ms/20s" \
-    uncorked "peak MiB"
+printf '%-5s %14s %12s %14s %15s %8s %15s %14s %s\n' kind "CPU ms/20s" "wake-ups/s" "X ms/20s" \
+    "Pulse ms/20s" uncorked "Pulse run ms" "Pulse wake/s" "peak MiB"
 for ((r = 1; r <= RUNS; r++)); do
     for kind in $KINDS; do
         line=$(measure "$kind")
         echo "$line" >>"$RESULTS"
-        read -r k c w x p s m <<<"$line"
-        printf '%-5s %14s %12s %14s %15s %8s %s\n' "$k" "$c" "$w" "$x" "$p" "$s" "$m"
+        read -r k c w x p s pr pw m <<<"$line"
+        printf '%-5s %14s %12s %14s %15s %8s %15s %14s %s\n' "$k" "$c" "$w" "$x" "$p" "$s" "$pr" \
+            "$pw" "$m"
     done
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 echo "medians:"
 for kind in $KINDS; do
-    awk -v k="$kind" 'BEGIN { n = 0 } $1 == k { for (i = 2; i <= 7; i++) v[i, n] = $i; n++ }
+    awk -v k="$kind" 'BEGIN { n = 0 } $1 == k { for (i = 2; i <= 9; i++) v[i, n] = $i; n++ }
         function median(col,   i, j, a, t) {
             for (i = 0; i < n; i++) a[i] = v[col, i]
             for (i = 1; i < n; i++) for (j = i; j > 0 && a[j - 1] > a[j]; j--) {
                 t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
             return n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2 }
-        END { if (n) printf "%-5s %14s %12s %14s %15s %8s %s\n", k, median(2), median(3), median(4),
-                            median(5), "", median(7) }' \
+        END { if (n) printf "%-5s %14s %12s %14s %15s %8s %15s %14s %s\n", k, median(2), median(3),
+                            median(4), median(5), "", median(7), median(8), median(9) }' \
         "$RESULTS"
 done

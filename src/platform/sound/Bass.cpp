@@ -52,9 +52,9 @@ void OnChannelEnded(DWORD handle) {
     if (gEngine) gEngine->HandleNaturalEnd(handle);
 }
 
-void OnOutputIdle() {
+bool OnOutputIdle() {
     std::lock_guard lock(gMutex);
-    if (gEngine) gEngine->ReleaseOutputIfIdle();
+    return !gEngine || gEngine->ReleaseOutputIfIdle();
 }
 
 BOOL InitWith(sound::OutputKind kind, int device, DWORD freq,

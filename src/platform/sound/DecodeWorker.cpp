@@ -43,7 +43,7 @@ microseconds DueIn(const Channel& channel) {
 
 }  // namespace
 
-DecodeWorker::DecodeWorker(std::function<void(DWORD)> onEnded, std::function<void()> onIdle)
+DecodeWorker::DecodeWorker(std::function<void(DWORD)> onEnded, std::function<bool()> onIdle)
     : onEnded_(std::move(onEnded)), onIdle_(std::move(onIdle)), thread_([this] { Run(); }) {}
 
 DecodeWorker::~DecodeWorker() {
@@ -134,8 +134,11 @@ void DecodeWorker::Run() {
             if (!wake_.wait_for(lock, kIdleGrace, woken)) {
                 idleReported_ = true;
                 lock.unlock();
-                onIdle_();
+                const bool released = onIdle_();
                 lock.lock();
+                // A stopped channel still mixing its last block kept the output: the next
+                // pass collects its end, and the grace after it lets the output go.
+                if (!released) idleReported_ = false;
             }
         } else {
             wake_.wait(lock, woken);

@@ -1,8 +1,9 @@
 // The decode-ahead thread: keeps every playing channel's ring filled and reports their ends.
 // It reports channels the mixer has played to their end. It sleeps until a ring is due to
 // fall to half full, and not at all while nothing plays: then, after a grace period, it
-// reports the output idle once so that it can be let go. Its own lock guards only its list; it
-// never holds that lock while decoding or while reporting.
+// reports the output idle so that it can be let go, again after each grace period until the
+// output is let go. Its own lock guards only its list; it never holds that lock while
+// decoding or while reporting.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -19,8 +20,9 @@ namespace sound {
 
 class DecodeWorker {
 public:
-    // Both callbacks run on the worker thread, with no lock of the worker held.
-    DecodeWorker(std::function<void(DWORD handle)> onEnded, std::function<void()> onIdle);
+    // Both callbacks run on the worker thread, with no lock of the worker held. onIdle
+    // returns false when the output could not be let go yet.
+    DecodeWorker(std::function<void(DWORD handle)> onEnded, std::function<bool()> onIdle);
     ~DecodeWorker();
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
@@ -42,7 +44,7 @@ private:
     PassResult FillAll();
 
     std::function<void(DWORD)> onEnded_;
-    std::function<void()> onIdle_;
+    std::function<bool()> onIdle_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable passDone_;

@@ -48,7 +48,7 @@ size_t PrefillFrames(const Channel& channel, std::chrono::nanoseconds outputLate
 
 std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
                                        std::function<void(DWORD)> onEnded,
-                                       std::function<void()> onIdle, int& error,
+                                       std::function<bool()> onIdle, int& error,
                                        OutputOptions options) {
     std::unique_ptr<Engine> engine(new Engine(rate));
     engine->worker_ = std::make_unique<DecodeWorker>(std::move(onEnded), std::move(onIdle));
@@ -67,7 +67,6 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
                                          [worker] { worker->RunPassAndWait(kStarvedWaitMs); },
                                          std::move(options.capture));
     }
-    engine->EnsureOutputRunning();
     error = BASS_OK;
     return engine;
 }
@@ -83,10 +82,12 @@ void Engine::EnsureOutputRunning() {
     outputRunning_ = true;
 }
 
-void Engine::ReleaseOutputIfIdle() {
-    if (!outputRunning_ || mixer_.AnyAttached() || mixer_.AnyFadePending()) return;
+bool Engine::ReleaseOutputIfIdle() {
+    if (!outputRunning_) return true;
+    if (mixer_.AnyAttached() || mixer_.AnyFadePending()) return false;
     output_->Stop();
     outputRunning_ = false;
+    return true;
 }
 
 Engine::~Engine() {

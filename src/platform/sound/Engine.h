@@ -30,7 +30,7 @@ public:
     // HandleNaturalEnd and ReleaseOutputIfIdle under the library lock.
     static std::unique_ptr<Engine> Create(OutputKind kind, int device, int rate,
                                           std::function<void(DWORD)> onEnded,
-                                          std::function<void()> onIdle, int& error,
+                                          std::function<bool()> onIdle, int& error,
                                           OutputOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -55,9 +55,10 @@ public:
     std::chrono::nanoseconds UntilNextLevelWindow(HeardLevels::Clock::time_point now) const;
     // Called (under the library lock) when the worker reports a channel heard to its end.
     void HandleNaturalEnd(DWORD handle);
-    // Stops the output while no channel is attached: no thread wakes while nothing plays.
-    // Playing starts it again.
-    void ReleaseOutputIfIdle();
+    // Stops the output while no channel is attached and no fade is left to mix: no thread
+    // wakes and no buffer flows while nothing plays. Playing starts it again. false when
+    // something is still being mixed (a stopped channel's last block): ask again later.
+    bool ReleaseOutputIfIdle();
 
 private:
     explicit Engine(int rate) : mixer_(rate) {}

@@ -2,8 +2,9 @@
 // A driver owns one thread (its own, or the audio system's) that calls the render function
 // for each block of stereo 16-bit frames at Rate(). The render function is wait-free
 // (Mixer::Mix); drivers call it from Start() until Stop() returns, never after. A stopped
-// driver has no thread and can be started again. Opening, starting and stopping happen on one
-// thread at a time.
+// driver hands nothing to the audio system and wakes no thread of its own (one may still be
+// letting the device go), and can be started again. Opening, starting and stopping happen on
+// one thread at a time. A driver is opened stopped.
 //
 // Each render call is told when its first frame will be heard: the steady clock at the call
 // plus Latency(), the time the device takes to play what it holds before a block just given.

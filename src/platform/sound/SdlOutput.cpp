@@ -1,8 +1,12 @@
 // The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
@@ -45,13 +49,18 @@ public:
         : system_(std::move(system)), mixer_(mixer) {}
     ~SdlOutput() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
+        JoinClosing();
     }
 
+    // Opens the device once to learn that it works and what it takes, and lets it go again:
+    // an open SDL device streams silence even while paused, so it is opened when played.
     bool Open(const char* name, int rate) {
         hasName_ = name != nullptr;
         if (name) name_ = name;
         rate_ = rate;
-        return Reopen();
+        if (!Reopen()) return false;
+        Stop();
+        return true;
     }
 
     int Rate() const override { return rate_; }
@@ -59,17 +68,48 @@ public:
     std::chrono::nanoseconds Latency() const override { return latency_; }
     size_t BlockFrames() const override { return blockFrames_; }
     bool Start() override {
-        if (device_ == 0 && !Reopen()) return false;
+        if (device_ == 0 && !Reopen()) {
+            // A driver with one device opens it again only once the last one is let go.
+            if (closing_.empty()) return false;
+            JoinClosing();
+            if (!Reopen()) return false;
+        }
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
+    // Returns once no callback runs or follows. Closing takes SDL two device buffers or more
+    // (up to seconds under PulseAudio), so it finishes on a thread of its own: the caller
+    // holds the library's lock. What the device holds is still heard meanwhile.
     void Stop() override {
-        // Closing joins SDL's audio thread: no callback runs after this.
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ == 0) return;
+        SDL_PauseAudioDevice(device_, 1);
+        JoinClosed();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        closing_.push_back({std::thread([device = device_, done] {
+                                SDL_CloseAudioDevice(device);
+                                done->store(true);
+                            }),
+                            done});
         device_ = 0;
     }
 
 private:
+    // A device being let go, on its own thread.
+    struct Closing {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void JoinClosed() {
+        for (auto& c : closing_)
+            if (c.done->load()) c.thread.join();
+        std::erase_if(closing_, [](const Closing& c) { return !c.thread.joinable(); });
+    }
+    void JoinClosing() {
+        for (auto& c : closing_) c.thread.join();
+        closing_.clear();
+    }
+
     bool Reopen() {
         SDL_AudioSpec want{};
         want.freq = rate_;
@@ -102,6 +142,7 @@ private:
     int rate_ = 0;
     std::chrono::nanoseconds latency_{0};
     size_t blockFrames_ = kDeviceBufferFrames;
+    std::vector<Closing> closing_;
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ private:
 TEST(SoundFree, FreeWaitsUntilTheWorkerHasLeftTheDecoder) {
     int error = BASS_OK;
     auto engine = sound::Engine::Create(sound::OutputKind::NullUnpaced, 0, kRate, [](DWORD) {},
-                                        [] {}, error);
+                                        [] { return true; }, error);
     ASSERT_TRUE(engine) << error;
     auto state = std::make_shared<ReadState>();
     const DWORD handle = engine->AddChannel(sound::DecoderKind::Stream, 0,

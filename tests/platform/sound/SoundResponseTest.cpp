@@ -1,6 +1,7 @@
 // What a user hears when the controls are used.
 // A pause sounds as the fade the player asks for before it, a resume as its slide back up,
-// and every control is heard within 60 ms.
+// and every control is heard within 60 ms. While nothing plays the output hands nothing on,
+// and what plays after a long silence is heard as soon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +240,137 @@ TEST(SoundResponse, EveryControlIsHeardWithin60MsOnTheDevice) {
     const ScratchFolder folder;
     DiskCapture capture(folder.Path());
     UseEachControl(capture, folder);
+}
+
+// Waits until the output has handed nothing on for a while; false when it kept going.
+bool StopsFlowing(const Listener& listener) {
+    constexpr auto kQuietFor = 300ms;
+    constexpr auto kLimit = 5000ms;
+    return WaitUntil([&] {
+        const size_t before = listener.Count();
+        std::this_thread::sleep_for(kQuietFor);
+        return listener.Count() == before;
+    }, kLimit);
+}
+
+// Still nothing handed on a second later.
+void ExpectStaysQuiet(const Listener& listener) {
+    const size_t before = listener.Count();
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(listener.Count(), before);
+}
+
+// Nothing flows before the first play; a pause is heard to the end of its fade and then the
+// output goes quiet; played again after a long silence, the sound is back within 60 ms and
+// fades in to where the pause left it.
+void PauseUntilQuietThenResume(Listener& listener, const ScratchFolder& folder) {
+    ASSERT_TRUE(listener.Ready()) << BASS_ErrorGetCode();
+    ASSERT_TRUE(StopsFlowing(listener));
+    // The device is opened once at start to learn that it works, and let go at once.
+    constexpr size_t kStartUpFramesAtMost = 8 * 1024;
+    EXPECT_LE(listener.Count(), kStartUpFramesAtMost);
+    ExpectStaysQuiet(listener);
+    const DWORD h = BASS_StreamCreateFile(FALSE, LoudWav(folder, 14).c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    const auto playAsked = Clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    std::this_thread::sleep_for(400ms);
+    const auto fadeAsked = Clock::now();
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 0, -101, kSlideMs));
+    std::this_thread::sleep_for(kPauseFade);
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    DWORD reached = 0;
+    ASSERT_TRUE(BASS_ChannelGetAttributes(h, nullptr, &reached, nullptr));
+    ASSERT_TRUE(StopsFlowing(listener));
+    ExpectStaysQuiet(listener);
+    const size_t beforeResume = listener.Count();
+    const auto resumeAsked = Clock::now();
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(h, -1, 100, 0, kSlideMs));
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    std::this_thread::sleep_for(800ms);
+    const auto heard = listener.Frames();
+    const auto loud = [](const HeardFrame& f) { return f.left != 0; };
+    // The first play, as soon as any control.
+    const size_t first = FindFrom(heard, 0, loud);
+    ASSERT_LT(first, heard.size());
+    EXPECT_LE(Ms(listener.HeardAt(first) - playAsked), kHeardWithinMs + listener.BlockSlackMs());
+    // The fade heard whole: the slide for as long as the player waited, then one chunk down to
+    // silence, and silence after it until the output stopped.
+    const int64_t fadeAt = listener.FrameAt(fadeAsked);
+    ASSERT_GE(fadeAt, 0);
+    const size_t fadeStart = FindFrom(heard, static_cast<size_t>(fadeAt),
+                                      [](const HeardFrame& f) { return f.left < kLoud; });
+    const size_t silent = FindFrom(heard, fadeStart, [](const HeardFrame& f) { return f.left == 0; });
+    ASSERT_LT(silent, beforeResume);
+    const double slid = (100.0 - reached) * kSlideMs / 100.0;
+    EXPECT_NEAR((silent - fadeStart) * 1000.0 / kRate, slid + kChunkMs, kEnvelopeToleranceMs);
+    EXPECT_EQ(FindFrom(heard, silent, loud), FindFrom(heard, beforeResume, loud));
+    // Back after the silence as soon as any control, fading in to the level the pause left.
+    const size_t back = FindFrom(heard, beforeResume, loud);
+    ASSERT_LT(back + 256, heard.size());
+    EXPECT_GE(Ms(listener.HeardAt(back) - resumeAsked), 0.0);
+    EXPECT_LE(Ms(listener.HeardAt(back) - resumeAsked), kHeardWithinMs + listener.BlockSlackMs());
+    EXPECT_NEAR(Envelope(heard[back + 256]), Envelope(heard[silent - 256]), kLevelTolerance);
+    ASSERT_TRUE(BASS_StreamFree(h));
+}
+
+TEST(SoundResponse, TheNullOutputRestsWhileNothingPlaysAndResumesAtOnce) {
+    const ScratchFolder folder;
+    SoundCapture capture;
+    PauseUntilQuietThenResume(capture, folder);
+}
+
+TEST(SoundResponse, TheDeviceRestsWhileNothingPlaysAndResumesAtOnce) {
+    const ScratchFolder folder;
+    DiskCapture capture(folder.Path());
+    PauseUntilQuietThenResume(capture, folder);
+}
+
+// The player stops the last track when its end shows, a block before its last frames are
+// mixed: those are still heard, and then the output goes quiet.
+TEST(SoundResponse, TheDeviceRestsAfterTheLastTrackStoppedInItsLastBlock) {
+    const ScratchFolder folder;
+    DiskCapture capture(folder.Path());
+    ASSERT_TRUE(capture.Ready()) << BASS_ErrorGetCode();
+    const DWORD h = BASS_StreamCreateFile(FALSE, LoudWav(folder, 1).c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }));
+    ASSERT_TRUE(BASS_ChannelStop(h));
+    ASSERT_TRUE(StopsFlowing(capture));
+    ExpectStaysQuiet(capture);
+    const auto heard = capture.Frames();
+    const auto loudFrames = std::count_if(heard.begin(), heard.end(),
+                                          [](const HeardFrame& f) { return f.left == kLoud; });
+    EXPECT_EQ(loudFrames, kRate);
+}
+
+// Calls that wait for the mixer find nothing to wait for once the output rests, and return.
+TEST(SoundResponse, ChannelCallsAnswerWhileTheOutputRests) {
+    const ScratchFolder folder;
+    DiskCapture capture(folder.Path());
+    ASSERT_TRUE(capture.Ready()) << BASS_ErrorGetCode();
+    const std::string path = LoudWav(folder, 14);
+    const DWORD paused = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(paused, FALSE));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(BASS_ChannelPause(paused));
+    ASSERT_TRUE(StopsFlowing(capture));
+    EXPECT_FALSE(BASS_ChannelPause(paused));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+    EXPECT_TRUE(BASS_ChannelSlideAttributes(paused, -1, 30, -101, kSlideMs));
+    EXPECT_TRUE(BASS_ChannelStop(paused));
+    EXPECT_EQ(BASS_ChannelGetLevel(paused), 0u);
+    EXPECT_TRUE(BASS_StreamFree(paused));
+    // Played and paused at once as the output starts again: the pause holds where it is due.
+    const DWORD other = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(other, FALSE));
+    EXPECT_TRUE(BASS_ChannelPause(other));
+    const QWORD heldAt = BASS_ChannelGetPosition(other);
+    EXPECT_GT(heldAt, 0u);
+    ASSERT_TRUE(StopsFlowing(capture));
+    EXPECT_EQ(BASS_ChannelGetPosition(other), heldAt);
+    EXPECT_TRUE(BASS_ChannelStop(other));
+    EXPECT_TRUE(BASS_StreamFree(other));
 }
 
 }  // namespace
