@@ -124,6 +124,8 @@ void StayOnTopOff() {
     Runtime.StayOnTop = 0;
 }
 
+void ApplyStayOnTop(int number) { SetTopmost(number, Runtime.StayOnTop == 1); }
+
 void DockInfoWindow() {
     if (VisibleFlag(numbers::kInfoWindow) == 1) PlaceInfoWindow();
 }
@@ -158,8 +160,8 @@ void HideSettingsWindow() {
     ui::AnimateWindow(Window(numbers::kSettingsWindow), kSettingsFadeMs, ui::WindowEffect::FadeOut);
 }
 
-void PlayStartAnimation() {
-    ui::AnimationDelay(kGreetingDelayMs);
+void PlayStartAnimation(int pauseSpentMs) {
+    ui::AnimationDelayRest(kGreetingDelayMs, pauseSpentMs);
     gadgets::GifAreaPlay(numbers::kGreetingGifArea);
     ShowGifArea(true);
     const int volume = StoredVolume();

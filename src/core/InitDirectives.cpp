@@ -1,6 +1,7 @@
 // The start-up steps in their fixed order, and the player's run from start-up to the loop.
 #include "InitDirectives.h"
 
+#include <QElapsedTimer>
 #include <QMovie>
 #include <cstdio>
 
@@ -165,7 +166,15 @@ void BuildMenusStep() {
 
 void ShowMainWindowStep() { ShowMainWindow(); }
 
-void PlayGreeting() { PlayStartAnimation(); }
+void BuildUnseenParts() {
+    BuildOtherWindows();
+    // The stored mode was restored before these windows existed.
+    ApplyStayOnTop(numbers::kInfoWindow);
+    ApplyStayOnTop(numbers::kPlaylistWindow);
+    BuildMenusStep();
+}
+
+void PlayGreeting(int pauseSpentMs) { PlayStartAnimation(pauseSpentMs); }
 
 void InitAudioLibraryStep() {
     InitAudioLibrary(ui::WindowByNumber(numbers::kMainWindow));
@@ -203,11 +212,14 @@ bool StartUp(int argc, char** argv) {
     LoadSkinFont();
     FillSkinTables();
     BuildMainWindowStep();
-    BuildOtherWindows();
     RestoreStayOnTop();
-    BuildMenusStep();
     ShowMainWindowStep();
-    PlayGreeting();
+    // What no one sees yet is built while the greeting's pause runs, so the first window
+    // does not wait for it and the greeting starts when it always did.
+    QElapsedTimer greetingPause;
+    greetingPause.start();
+    BuildUnseenParts();
+    PlayGreeting(static_cast<int>(greetingPause.elapsed()));
     InitAudioLibraryStep();
     StartMediaControls();
     if (argc > 1) ProcessCommandLine(argc, argv);
