@@ -13,6 +13,7 @@
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
 #include "_main.h"
+#include "LateWindows.h"
 #include "Menus.h"
 #include "MprisService.h"
 #include "PlayerReset.h"
@@ -34,18 +35,12 @@
 #include "playback/BassConst.h"
 #include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
-#include "playback/_info.h"
-#include "playback/_infoWndProc.h"
-#include "playback/_video.h"
-#include "playback/_videoWndProc.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistReset.h"
 #include "playlist/_pls.h"
 #include "playlist/_plsWndProc.h"
 #include "saveset.h"
-#include "settings/_settings.h"
-#include "settings/_settingsWndProc.h"
 
 namespace {
 
@@ -138,16 +133,11 @@ void BuildMainWindowStep() {
 }
 
 void BuildOtherWindows() {
-    BuildInfoWindow();
-    SetWindowHandler(numbers::kInfoWindow, InfoWindowHandler);
-    BuildVideoWindow();
-    SetWindowHandler(numbers::kVideoWindow, VideoWindowHandler);
-    // The playing video goes before the window it draws in.
-    AtEnd([] { CloseVideo(CurrentVideo); });
+    // The info, video and Settings Center windows cost memory and time while most runs never
+    // show them: each is built the first time anything asks for it.
+    BuildLateWindowsOnFirstUse();
     BuildPlaylistWindow();
     SetWindowHandler(numbers::kPlaylistWindow, PlaylistWindowHandler);
-    BuildSettingsWindow();
-    SetWindowHandler(numbers::kSettingsWindow, SettingsWindowHandler);
 }
 
 void RestoreStayOnTop() {
@@ -168,8 +158,7 @@ void ShowMainWindowStep() { ShowMainWindow(); }
 
 void BuildUnseenParts() {
     BuildOtherWindows();
-    // The stored mode was restored before these windows existed.
-    ApplyStayOnTop(numbers::kInfoWindow);
+    // The stored mode was restored before this window existed.
     ApplyStayOnTop(numbers::kPlaylistWindow);
     BuildMenusStep();
 }

@@ -21,8 +21,9 @@ void FillSkinTables();                             // 13
 void BuildMainWindowStep();                        // 14
 void RestoreStayOnTop();                           // 16
 void ShowMainWindowStep();                         // 18 (the first window the user sees)
-// 15 and 17, which nothing shown needs: the info, video, playlist and Settings Center
-// windows (hidden, given the stay-on-top mode) and the menus, built in that order.
+// 15 and 17, which nothing shown needs: the playlist window (hidden, given the stay-on-top
+// mode) and the menus. The info, video and Settings Center windows are built on first use
+// (LateWindows.h).
 void BuildUnseenParts();
 void BuildOtherWindows();                          // 15
 void BuildMenusStep();                             // 17

@@ -54,7 +54,7 @@ public:
         const int number = ui::WindowNumberOf(widget);
         if (!widget->isWindow() || ui::WindowByNumber(number) != widget) return false;
         int built = 0;
-        for (int hidden : kHiddenAtStart) built += ui::WindowByNumber(hidden) != nullptr;
+        for (int hidden : kHiddenAtStart) built += ui::BuiltWindowByNumber(hidden) != nullptr;
         shown.push_back({number, built, !ui::MenuItemIds(TrayMenu).empty(), TitleText()});
         return false;
     }
@@ -228,20 +228,25 @@ TEST_F(Startup, TheMainWindowIsShownBeforeTheHiddenWindowsAndMenusAreBuilt) {
     EXPECT_EQ(main.number, numbers::kMainWindow);
     EXPECT_EQ(main.hiddenWindowsBuilt, 0);
     EXPECT_FALSE(main.menusBuilt);
-    EXPECT_EQ(main.title, "");
+    // The greeting's text comes after the window: the strip still shows its layout text.
+    EXPECT_EQ(main.title, gadgets::TextStripTable[numbers::kTitleStrip].Text);
+    EXPECT_NE(main.title, "No track loaded   ");
+    // Of the hidden windows only the playlist window is built by then; the others wait until
+    // they are first asked for.
     const WindowShown& playlist = recorder.shown[1];
     EXPECT_EQ(playlist.number, numbers::kPlaylistWindow);
-    EXPECT_EQ(playlist.hiddenWindowsBuilt, 4);
+    EXPECT_EQ(playlist.hiddenWindowsBuilt, 1);
     EXPECT_TRUE(playlist.menusBuilt);
     EXPECT_EQ(playlist.title, "No track loaded   ");
 }
 
-// After start-up every window exists and only the main window and what the command line
-// asked for are shown; the menus hold their items.
-TEST_F(Startup, EverythingHiddenIsBuiltAndStaysHiddenWhenStartUpEnds) {
+// After start-up only the main window is shown; each hidden window exists, or is built hidden
+// when first asked for; the menus hold their items.
+TEST_F(Startup, EveryHiddenWindowIsThereHiddenWhenStartUpEnds) {
     ASSERT_TRUE(Start());
     ASSERT_NE(ui::WindowByNumber(numbers::kMainWindow), nullptr);
     EXPECT_TRUE(ui::WindowByNumber(numbers::kMainWindow)->isVisible());
+    EXPECT_NE(ui::BuiltWindowByNumber(numbers::kPlaylistWindow), nullptr);
     for (int number : kHiddenAtStart) {
         const QWidget* window = ui::WindowByNumber(number);
         ASSERT_NE(window, nullptr) << number;
