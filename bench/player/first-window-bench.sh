@@ -12,6 +12,8 @@
 set -u -o pipefail
 export LC_ALL=C
 
+HERE=$(cd "$(dirname "$0")" && pwd)
+
 RUNS=7
 MP3=""
 PLAY_S=6
@@ -44,15 +46,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb() {
-    local n=140
-    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-    die "Xvfb did not start"
-}
+# shellcheck source=xvfb.sh
+source "$HERE/xvfb.sh"
 
 # Runs a command with the player's environment in a fresh home.
 in_fresh_home() {
@@ -86,7 +81,7 @@ stats() { # numbers on stdin -> "median (min-max)"
         printf "%g (%g-%g)\n", m, v[1], v[NR] }'
 }
 
-start_xvfb
+start_xvfb "$WORK/xvfb.log"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 for run in $(seq "$RUNS"); do
     for i in "${!BINS[@]}"; do
