@@ -60,6 +60,10 @@ QWidget* WindowByNumber(int number) {
 
 QWidget* BuiltWindowByNumber(int number) { return Lookup(WindowTable(), number); }
 
+void BuildPendingWindows() {
+    while (!Builders().empty()) WindowByNumber(Builders().begin()->first);
+}
+
 void SetWindowBuilder(int number, std::function<void()> build) {
     if (build) {
         Builders()[number] = std::move(build);

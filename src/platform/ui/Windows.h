@@ -20,6 +20,8 @@ QWidget* WindowByNumber(int number);   // nullptr when none (after its builder, 
 // `build` (once), so callers cannot tell it from a window built at start. An empty function
 // removes the builder.
 void SetWindowBuilder(int number, std::function<void()> build);
+// Runs every builder still waiting, in window-number order: for a view of all the windows.
+void BuildPendingWindows();
 // The window of that number as it is now: never runs a builder. For work that a window not
 // yet built needs nothing of (hiding it, changing how it will be shown).
 QWidget* BuiltWindowByNumber(int number);
