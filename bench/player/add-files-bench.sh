@@ -76,15 +76,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb() {
-    local n=120
-    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/logs/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-    die "Xvfb did not start (see $WORK/logs/xvfb.log)"
-}
+# shellcheck source=xvfb.sh
+source "$HERE/xvfb.sh"
 
 # kind run files... -> appends "kind run key=value..." to the results
 run_player() {
@@ -135,7 +128,7 @@ pair_difference() { # key -> median over runs of (FILE_COUNT-file run - one-file
 make_media
 mapfile -t FILES < <(find "$WORK/many" -name 'track_*.mp3' | sort)
 ((${#FILES[@]} == FILE_COUNT)) || die "expected $FILE_COUNT files in $WORK/many, found ${#FILES[@]}"
-start_xvfb
+start_xvfb "$WORK/logs/xvfb.log"
 RESULTS=$WORK/results-$(date +%Y%m%d-%H%M%S).txt
 : >"$RESULTS"
 for ((run = 1; run <= RUNS; run++)); do

@@ -39,11 +39,14 @@ constexpr char kGreetingTitle[] = "No track loaded   ";
 constexpr char kFarewellGif[] = "byean.gif";
 
 QWidget* Window(int number) { return ui::WindowByNumber(number); }
+// A window built on first use that is not built yet is hidden: hiding it or changing its mode
+// builds nothing.
+QWidget* BuiltWindow(int number) { return ui::BuiltWindowByNumber(number); }
 
 int& VisibleFlag(int number) { return gadgets::windows[number].Visible; }
 
 void SetTopmost(int number, bool on) {
-    QWidget* window = Window(number);
+    QWidget* window = BuiltWindow(number);
     if (!window) return;
     const bool shown = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -60,7 +63,7 @@ void RestoreWindow(QWidget* window) {
 // The info window's place: glued to the main window's left edge, tops aligned.
 void PlaceInfoWindow() {
     QWidget* main = Window(numbers::kMainWindow);
-    QWidget* info = Window(numbers::kInfoWindow);
+    QWidget* info = BuiltWindow(numbers::kInfoWindow);
     if (main && info) info->move(main->x() - info->width(), main->y());
 }
 
@@ -86,7 +89,7 @@ void HideToTray() {
         return;
     }
     for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
-        if (QWidget* window = Window(number)) window->hide();
+        if (QWidget* window = BuiltWindow(number)) window->hide();
     }
 }
 
@@ -124,6 +127,8 @@ void StayOnTopOff() {
     Runtime.StayOnTop = 0;
 }
 
+void ApplyStayOnTop(int number) { SetTopmost(number, Runtime.StayOnTop == 1); }
+
 void DockInfoWindow() {
     if (VisibleFlag(numbers::kInfoWindow) == 1) PlaceInfoWindow();
 }
@@ -140,7 +145,7 @@ void ShowInfoWindow() {
 }
 
 void HideInfoWindow() {
-    QWidget* info = Window(numbers::kInfoWindow);
+    QWidget* info = BuiltWindow(numbers::kInfoWindow);
     if (info) {
         PlaceInfoWindow();
         ui::AnimateWindow(info, kInfoSlideMs, ui::WindowEffect::SlideOutRightward);
@@ -155,11 +160,12 @@ void ShowSettingsWindow() {
 }
 
 void HideSettingsWindow() {
-    ui::AnimateWindow(Window(numbers::kSettingsWindow), kSettingsFadeMs, ui::WindowEffect::FadeOut);
+    ui::AnimateWindow(BuiltWindow(numbers::kSettingsWindow), kSettingsFadeMs,
+                      ui::WindowEffect::FadeOut);
 }
 
-void PlayStartAnimation() {
-    ui::AnimationDelay(kGreetingDelayMs);
+void PlayStartAnimation(int pauseSpentMs) {
+    ui::AnimationDelayRest(kGreetingDelayMs, pauseSpentMs);
     gadgets::GifAreaPlay(numbers::kGreetingGifArea);
     ShowGifArea(true);
     const int volume = StoredVolume();

@@ -14,13 +14,16 @@ void RestoreFromTray();
 void ShowAllWindows();
 void StayOnTopOn();
 void StayOnTopOff();
+// Gives a window built after the mode was set (hidden) the mode the others have.
+void ApplyStayOnTop(int number);
 void DockInfoWindow();
 void ShowInfoWindow();
 void HideInfoWindow();
 void ShowSettingsWindow();
 void HideSettingsWindow();
 // --- Animations -------------------------------------------------------------------------------
-// The greeting and the volume level bar's sweep to the remembered volume.
-void PlayStartAnimation();
+// The greeting and the volume level bar's sweep to the remembered volume. `pauseSpentMs` of
+// the pause before the greeting has gone by already (start-up work done after the roll-down).
+void PlayStartAnimation(int pauseSpentMs);
 // Hides the displays, plays the farewell GIF for two seconds.
 void PlayFarewellAnimation();

@@ -1,6 +1,7 @@
 // The start-up steps in their fixed order, and the player's run from start-up to the loop.
 #include "InitDirectives.h"
 
+#include <QElapsedTimer>
 #include <QMovie>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "RuntimeVars.h"
 #include "SystemChecks.h"
 #include "_main.h"
+#include "LateWindows.h"
 #include "Menus.h"
 #include "MprisService.h"
 #include "PlayerReset.h"
@@ -33,18 +35,12 @@
 #include "playback/BassConst.h"
 #include "playback/DshowMedia.h"
 #include "playback/PlaybackSubs.h"
-#include "playback/_info.h"
-#include "playback/_infoWndProc.h"
-#include "playback/_video.h"
-#include "playback/_videoWndProc.h"
 #include "playlist/PlayerMediaTypes.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistReset.h"
 #include "playlist/_pls.h"
 #include "playlist/_plsWndProc.h"
 #include "saveset.h"
-#include "settings/_settings.h"
-#include "settings/_settingsWndProc.h"
 
 namespace {
 
@@ -137,16 +133,11 @@ void BuildMainWindowStep() {
 }
 
 void BuildOtherWindows() {
-    BuildInfoWindow();
-    SetWindowHandler(numbers::kInfoWindow, InfoWindowHandler);
-    BuildVideoWindow();
-    SetWindowHandler(numbers::kVideoWindow, VideoWindowHandler);
-    // The playing video goes before the window it draws in.
-    AtEnd([] { CloseVideo(CurrentVideo); });
+    // The info, video and Settings Center windows cost memory and time while most runs never
+    // show them: each is built the first time anything asks for it.
+    BuildLateWindowsOnFirstUse();
     BuildPlaylistWindow();
     SetWindowHandler(numbers::kPlaylistWindow, PlaylistWindowHandler);
-    BuildSettingsWindow();
-    SetWindowHandler(numbers::kSettingsWindow, SettingsWindowHandler);
 }
 
 void RestoreStayOnTop() {
@@ -165,7 +156,14 @@ void BuildMenusStep() {
 
 void ShowMainWindowStep() { ShowMainWindow(); }
 
-void PlayGreeting() { PlayStartAnimation(); }
+void BuildUnseenParts() {
+    BuildOtherWindows();
+    // The stored mode was restored before this window existed.
+    ApplyStayOnTop(numbers::kPlaylistWindow);
+    BuildMenusStep();
+}
+
+void PlayGreeting(int pauseSpentMs) { PlayStartAnimation(pauseSpentMs); }
 
 void InitAudioLibraryStep() {
     InitAudioLibrary(ui::WindowByNumber(numbers::kMainWindow));
@@ -203,11 +201,14 @@ bool StartUp(int argc, char** argv) {
     LoadSkinFont();
     FillSkinTables();
     BuildMainWindowStep();
-    BuildOtherWindows();
     RestoreStayOnTop();
-    BuildMenusStep();
     ShowMainWindowStep();
-    PlayGreeting();
+    // What no one sees yet is built while the greeting's pause runs, so the first window
+    // does not wait for it and the greeting starts when it always did.
+    QElapsedTimer greetingPause;
+    greetingPause.start();
+    BuildUnseenParts();
+    PlayGreeting(static_cast<int>(greetingPause.elapsed()));
     InitAudioLibraryStep();
     StartMediaControls();
     if (argc > 1) ProcessCommandLine(argc, argv);

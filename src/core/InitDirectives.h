@@ -19,11 +19,15 @@ void BindAudioLibrary();                           // 11
 void LoadSkinFont();                               // 12
 void FillSkinTables();                             // 13
 void BuildMainWindowStep();                        // 14
-void BuildOtherWindows();                          // 15
 void RestoreStayOnTop();                           // 16
+void ShowMainWindowStep();                         // 18 (the first window the user sees)
+// 15 and 17, which nothing shown needs: the playlist window (hidden, given the stay-on-top
+// mode) and the menus. The info, video and Settings Center windows are built on first use
+// (LateWindows.h).
+void BuildUnseenParts();
+void BuildOtherWindows();                          // 15
 void BuildMenusStep();                             // 17
-void ShowMainWindowStep();                         // 18
-void PlayGreeting();                               // 19
+void PlayGreeting(int pauseSpentMs);               // 19 (its pause counts from the roll-down's end)
 void InitAudioLibraryStep();                       // 20
 void ProcessCommandLine(int argc, char** argv);    // 21
 void RestoreBalance();                             // 22

@@ -2,6 +2,7 @@
 #include "core/PlayerReset.h"
 
 #include "core/Bye.h"
+#include "core/LateWindows.h"
 #include "core/RuntimeLoop.h"
 #include "core/SystemChecks.h"
 #include "core/_main.h"
@@ -12,6 +13,7 @@
 
 void ResetPlayerLayer() {
     ClearHandlers();
+    ForgetLateWindowBuilders();
     ReleaseMainWindow();
     ResetPlaylistWindow();
     ResetPlaylistDialogs();

@@ -24,6 +24,11 @@ RecordList<MeterRecord> MeterList;
 
 namespace {
 
+std::function<void(int)>& GadgetBuilder() {
+    static std::function<void(int)> build;
+    return build;
+}
+
 constexpr int kWheelNotchDelta = 120;
 constexpr char kDefaultErrorTitle[] = "Vesk: Application error";
 
@@ -155,8 +160,14 @@ int MouseOverGadget(int gadget) { return MouseOverWindow(GadgetWidget(gadget)); 
 
 QWidget* GadgetWidget(int gadget) {
     const GadgetHome* home = HomeOf(gadget);
+    if (!home && GadgetBuilder()) {
+        GadgetBuilder()(gadget);
+        home = HomeOf(gadget);
+    }
     return home ? home->Control.data() : nullptr;
 }
+
+void SetGadgetBuilder(std::function<void(int gadget)> build) { GadgetBuilder() = std::move(build); }
 
 void HideGadget(int gadget, bool hidden) {
     if (QWidget* control = GadgetWidget(gadget)) control->setVisible(!hidden);

@@ -76,8 +76,12 @@ QPoint LibraryCursorPosition();
 int MouseOverGadget(int gadget);
 int MouseOverWindow(const QWidget* window);
 
-// The control that stands for that number (its home, GadgetHome.h); nullptr when none.
+// The control that stands for that number (its home, GadgetHome.h); nullptr when none, after
+// the gadget builder (if one is set) had its chance to build the window that holds it.
 QWidget* GadgetWidget(int gadget);
+// Called with a number GadgetWidget finds no control for: the program's way to build a window
+// on first use. An empty function removes it.
+void SetGadgetBuilder(std::function<void(int gadget)> build);
 // Hides or shows a gadget's control; nothing for a number without one.
 void HideGadget(int gadget, bool hidden);
 bool GadgetShown(int gadget);

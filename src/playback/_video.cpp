@@ -226,6 +226,8 @@ void ShowVideoWindow() {
 }
 
 void HideVideoWindow() {
-    ui::AnimateWindow(VideoWindow(), kVideoFadeMs, ui::WindowEffect::FadeOut);
+    // A window not built yet is hidden already; hiding it builds nothing.
+    ui::AnimateWindow(ui::BuiltWindowByNumber(numbers::kVideoWindow), kVideoFadeMs,
+                      ui::WindowEffect::FadeOut);
     gadgets::windows[numbers::kVideoWindow].Visible = 0;
 }

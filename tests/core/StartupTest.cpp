@@ -1,16 +1,26 @@
 // The real start-up, run in-process on the offscreen platform.
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/Bye.h"
+#include "core/GadgetNumbers.h"
 #include "core/InitDirectives.h"
+#include "core/Menus.h"
 #include "core/RuntimeLoop.h"
 #include "core/RuntimeReset.h"
 #include "core/RuntimeVars.h"
 #include "core/saveset.h"
+#include "gadgets/SkinGadgets.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PopupMenus.h"
+#include "platform/ui/Windows.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -18,6 +28,43 @@ namespace {
 using registry::Root;
 
 constexpr int kFirstStartVolume = 50;
+
+constexpr std::array<int, 4> kHiddenAtStart = {numbers::kInfoWindow, numbers::kVideoWindow,
+                                               numbers::kPlaylistWindow,
+                                               numbers::kSettingsWindow};
+
+// What the user could see when one of the player's windows was shown during start-up.
+struct WindowShown {
+    int number;
+    int hiddenWindowsBuilt;
+    bool menusBuilt;
+    std::string title;  // the main window's title strip
+};
+
+// Notes every player window shown while it is installed, with what existed at that moment.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    std::vector<WindowShown> shown;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        const int number = ui::WindowNumberOf(widget);
+        if (!widget->isWindow() || ui::WindowByNumber(number) != widget) return false;
+        int built = 0;
+        for (int hidden : kHiddenAtStart) built += ui::BuiltWindowByNumber(hidden) != nullptr;
+        shown.push_back({number, built, !ui::MenuItemIds(TrayMenu).empty(), TitleText()});
+        return false;
+    }
+
+private:
+    static std::string TitleText() {
+        const gadgets::TextStripRecord* strip = gadgets::TextStripList.Find(numbers::kTitleStrip);
+        return strip ? strip->Text : "<no strip>";
+    }
+};
 
 std::string Stored(const char* name) {
     auto value = registry::ReadValue(Root::CurrentUser, "Software\\Vesk", name);
@@ -38,11 +85,14 @@ protected:
         ui::SetMessageBoxSeam({});
     }
 
-    bool Start() {
-        static char name[] = "vesk-under-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        return StartUp(argc, argv);
+    bool Start(std::vector<std::string> files = {}) {
+        static std::vector<std::string> arguments;
+        arguments = {"vesk-under-test"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return StartUp(static_cast<int>(arguments.size()), argv.data());
     }
 
     testsupport::TempHome home;
@@ -165,6 +215,64 @@ TEST_F(Startup, ACorruptStoreGivesDefaultsAndIsKeptBesideTheNewOne) {
     SaveSettingsAtExit();
     EXPECT_EQ(Stored("Volume"), std::to_string(kFirstStartVolume));
     EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), garbage);
+}
+
+// The main window comes first, before anything no one sees yet is built, and the greeting
+// follows it; the windows a file on the command line shows come after, with everything built.
+TEST_F(Startup, TheMainWindowIsShownBeforeTheHiddenWindowsAndMenusAreBuilt) {
+    ASSERT_TRUE(ui::InitPlatform(0, nullptr));
+    ShownWindows recorder;
+    ASSERT_TRUE(Start({std::string(VESK_FIXTURES_DIR) + "/audio/cbr-noinfo.mp3"}));
+    ASSERT_EQ(recorder.shown.size(), 2u);
+    const WindowShown& main = recorder.shown[0];
+    EXPECT_EQ(main.number, numbers::kMainWindow);
+    EXPECT_EQ(main.hiddenWindowsBuilt, 0);
+    EXPECT_FALSE(main.menusBuilt);
+    // The greeting's text comes after the window: the strip still shows its layout text.
+    EXPECT_EQ(main.title, gadgets::TextStripTable[numbers::kTitleStrip].Text);
+    EXPECT_NE(main.title, "No track loaded   ");
+    // Of the hidden windows only the playlist window is built by then; the others wait until
+    // they are first asked for.
+    const WindowShown& playlist = recorder.shown[1];
+    EXPECT_EQ(playlist.number, numbers::kPlaylistWindow);
+    EXPECT_EQ(playlist.hiddenWindowsBuilt, 1);
+    EXPECT_TRUE(playlist.menusBuilt);
+    EXPECT_EQ(playlist.title, "No track loaded   ");
+}
+
+// After start-up only the main window is shown; each hidden window exists, or is built hidden
+// when first asked for; the menus hold their items.
+TEST_F(Startup, EveryHiddenWindowIsThereHiddenWhenStartUpEnds) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(ui::WindowByNumber(numbers::kMainWindow), nullptr);
+    EXPECT_TRUE(ui::WindowByNumber(numbers::kMainWindow)->isVisible());
+    EXPECT_NE(ui::BuiltWindowByNumber(numbers::kPlaylistWindow), nullptr);
+    for (int number : kHiddenAtStart) {
+        const QWidget* window = ui::WindowByNumber(number);
+        ASSERT_NE(window, nullptr) << number;
+        EXPECT_FALSE(window->isVisible()) << number;
+    }
+    EXPECT_EQ(ui::MenuItemIds(PlaylistMenu).size(), 6u);
+    EXPECT_EQ(ui::MenuItemIds(TrayMenu).size(), 8u);
+}
+
+// The stored stay-on-top mode reaches the windows built after it was restored.
+TEST_F(Startup, TheStoredStayOnTopModeReachesTheWindowsBuiltLater) {
+    for (const char* stored : {"1", ""}) {
+        const bool on = *stored != 0;
+        if (on) registry::WriteString(Root::CurrentUser, "Software\\Vesk", "AOT", stored);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Runtime.StayOnTop, on ? 1 : 0);
+        for (int number : {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow}) {
+            const QWidget* window = ui::WindowByNumber(number);
+            ASSERT_NE(window, nullptr) << number;
+            EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on)
+                << "AOT \"" << stored << "\", window " << number;
+        }
+        ReleaseAll();
+        ResetRuntime();
+        testsupport::RemoveTree(home.Path("config/vesk"));
+    }
 }
 
 }  // namespace

@@ -178,23 +178,29 @@ TEST(VideoGeometry, TheBottomStripResizesAndTheRestMoves) {
 
 // --- The window ----------------------------------------------------------------------------------
 
-TEST_F(VideoWindow, StartUpBuildsTheOtherWindowsHiddenInOrder) {
+// Start-up builds the playlist window; the info, video and Settings Center windows come when
+// first asked for (this fixture asks for the video window), each hidden.
+TEST_F(VideoWindow, TheOtherWindowsAreBuiltHiddenInTheOrderTheyAreAskedFor) {
     QWidget* main = player->Window(numbers::kMainWindow);
-    std::vector<int> order;
-    for (QObject* child : main->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        // Tooltips are windows of the main window too, without a number.
-        const int number = widget && widget->isWindow() ? ui::WindowNumberOf(widget) : -1;
-        if (number != -1) order.push_back(number);
-    }
-    EXPECT_EQ(order, (std::vector<int>{numbers::kInfoWindow, numbers::kVideoWindow,
-                                       numbers::kPlaylistWindow, numbers::kSettingsWindow}));
+    const auto order = [main] {
+        std::vector<int> numbers;
+        for (QObject* child : main->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            // Tooltips are windows of the main window too, without a number.
+            const int number = widget && widget->isWindow() ? ui::WindowNumberOf(widget) : -1;
+            if (number != -1) numbers.push_back(number);
+        }
+        return numbers;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{numbers::kPlaylistWindow, numbers::kVideoWindow}));
     for (int number : {numbers::kInfoWindow, numbers::kVideoWindow, numbers::kPlaylistWindow,
                        numbers::kSettingsWindow}) {
         ASSERT_NE(player->Window(number), nullptr) << number;
         EXPECT_FALSE(player->Window(number)->isVisible()) << number;
         EXPECT_EQ(gadgets::windows[number].Visible, 0) << number;
     }
+    EXPECT_EQ(order(), (std::vector<int>{numbers::kPlaylistWindow, numbers::kVideoWindow,
+                                         numbers::kInfoWindow, numbers::kSettingsWindow}));
     EXPECT_EQ(window->size(), QSize(140, 100));
     EXPECT_EQ(window->windowTitle(), "Vesk Video Output");
     EXPECT_TRUE(window->acceptDrops());

@@ -111,10 +111,12 @@ int AnimationDelayMs(int milliseconds) {
     return static_cast<int>(milliseconds * AnimationScale());
 }
 
-void AnimationDelay(int milliseconds) {
+void AnimationDelay(int milliseconds) { AnimationDelayRest(milliseconds, 0); }
+
+void AnimationDelayRest(int milliseconds, int spentMs) {
     // Windows keep painting (and GIFs keep moving) while an animation waits; the records
     // made meanwhile stay queued for the loop, as input made during a native wait would.
-    const int wait = AnimationDelayMs(milliseconds);
+    const int wait = AnimationDelayMs(milliseconds) - spentMs;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < wait) {

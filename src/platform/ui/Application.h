@@ -25,6 +25,9 @@ void WaitForEvents(int maxMilliseconds);
 // 0 in tests) so that tests do not sit through them.
 int AnimationDelayMs(int milliseconds);
 void AnimationDelay(int milliseconds);
+// The rest of such a wait when `spentMs` of real time has already gone by since it began (work
+// done meanwhile); nothing when that is more than the scaled wait.
+void AnimationDelayRest(int milliseconds, int spentMs);
 
 // Folder and file name of the running executable ("/usr/bin/", "vesk").
 std::string ExecutableFolder();

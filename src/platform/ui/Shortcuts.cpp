@@ -40,6 +40,7 @@ void AddKeyboardShortcut(int windowNumber, const QKeySequence& keys, int menuId)
 }
 
 std::vector<ShortcutRecord> KeyboardShortcuts() {
+    BuildPendingWindows();
     std::vector<ShortcutRecord> records;
     for (const Added& added : AddedShortcuts()) {
         if (!added.shortcut.isNull()) records.push_back(added.record);

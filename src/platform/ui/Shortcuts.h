@@ -15,7 +15,8 @@ struct ShortcutRecord {
     QKeySequence keys;
     int menuId;
 };
-// The shortcuts of windows that still exist, in the order they were added.
+// The shortcuts of windows that still exist, in the order they were added. Windows built on
+// first use are built first, so the list holds every window's keys.
 std::vector<ShortcutRecord> KeyboardShortcuts();
 
 }  // namespace ui

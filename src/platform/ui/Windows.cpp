@@ -20,6 +20,11 @@ std::map<int, QPointer<QWidget>>& WindowTable() {
     return table;
 }
 
+std::map<int, std::function<void()>>& Builders() {
+    static std::map<int, std::function<void()>> builders;
+    return builders;
+}
+
 int NumberProperty(const QWidget* widget, const char* name) {
     const QVariant value = widget->property(name);
     return value.isValid() ? value.toInt() : -1;
@@ -42,7 +47,30 @@ void UnregisterWindow(int number) {
     WindowTable().erase(number);
 }
 
-QWidget* WindowByNumber(int number) { return Lookup(WindowTable(), number); }
+QWidget* WindowByNumber(int number) {
+    if (QWidget* window = Lookup(WindowTable(), number)) return window;
+    const auto builder = Builders().find(number);
+    if (builder == Builders().end()) return nullptr;
+    // Taken out first: a lookup made while it builds must not start it again.
+    const std::function<void()> build = std::move(builder->second);
+    Builders().erase(builder);
+    build();
+    return Lookup(WindowTable(), number);
+}
+
+QWidget* BuiltWindowByNumber(int number) { return Lookup(WindowTable(), number); }
+
+void BuildPendingWindows() {
+    while (!Builders().empty()) WindowByNumber(Builders().begin()->first);
+}
+
+void SetWindowBuilder(int number, std::function<void()> build) {
+    if (build) {
+        Builders()[number] = std::move(build);
+    } else {
+        Builders().erase(number);
+    }
+}
 
 int WindowNumberOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {

@@ -7,6 +7,7 @@
 // destroyed drops out of it by itself.
 #pragma once
 #include <QPoint>
+#include <functional>
 
 class QWidget;
 
@@ -14,7 +15,16 @@ namespace ui {
 
 void RegisterWindow(int number, QWidget* window);
 void UnregisterWindow(int number);
-QWidget* WindowByNumber(int number);   // nullptr when none
+QWidget* WindowByNumber(int number);   // nullptr when none (after its builder, if it has one)
+// A window built when first asked for: the first WindowByNumber(number) that finds none runs
+// `build` (once), so callers cannot tell it from a window built at start. An empty function
+// removes the builder.
+void SetWindowBuilder(int number, std::function<void()> build);
+// Runs every builder still waiting, in window-number order: for a view of all the windows.
+void BuildPendingWindows();
+// The window of that number as it is now: never runs a builder. For work that a window not
+// yet built needs nothing of (hiding it, changing how it will be shown).
+QWidget* BuiltWindowByNumber(int number);
 int WindowNumberOf(const QWidget* widget);  // number of the widget's window, kNoWindow if none
 
 // Marks a control with its gadget number; the number travels with the widget.

@@ -231,6 +231,48 @@ TEST_F(EventLayer, DestroyedWindowDropsOutOfTheRegistry) {
     EXPECT_EQ(ui::WindowByNumber(kWindow), nullptr);
 }
 
+// A window built on first use: the first lookup builds it once (a lookup while it builds does
+// not start it again), a lookup of what is built builds nothing, and asking for every window's
+// shortcuts builds every window still waiting.
+TEST_F(EventLayer, AWindowWithABuilderIsBuiltOnceWhenFirstAskedFor) {
+    constexpr int kLateWindow = 5;
+    constexpr int kOtherLateWindow = 3;
+    std::vector<std::unique_ptr<QWidget>> built;
+    int builds = 0;
+    const auto builder = [&](int number) {
+        return [&, number] {
+            ++builds;
+            EXPECT_EQ(ui::WindowByNumber(number), nullptr) << "asked for while it builds";
+            built.push_back(std::make_unique<QWidget>());
+            ui::RegisterWindow(number, built.back().get());
+            ui::AddKeyboardShortcut(number, QKeySequence(Qt::Key_Escape), number);
+        };
+    };
+    ui::SetWindowBuilder(kLateWindow, builder(kLateWindow));
+    ui::SetWindowBuilder(kOtherLateWindow, builder(kOtherLateWindow));
+    EXPECT_EQ(ui::BuiltWindowByNumber(kLateWindow), nullptr);
+    EXPECT_EQ(builds, 0);
+    QWidget* late = ui::WindowByNumber(kLateWindow);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(ui::WindowByNumber(kLateWindow), late);
+    EXPECT_EQ(ui::BuiltWindowByNumber(kLateWindow), late);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(ui::BuiltWindowByNumber(kOtherLateWindow), nullptr);
+    int escapes = 0;
+    for (const ui::ShortcutRecord& shortcut : ui::KeyboardShortcuts()) {
+        escapes += shortcut.keys == QKeySequence(Qt::Key_Escape);
+    }
+    EXPECT_EQ(escapes, 2);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(ui::BuiltWindowByNumber(kOtherLateWindow), nullptr);
+    // A builder removed before its window was asked for builds nothing.
+    built.clear();
+    ui::SetWindowBuilder(kLateWindow, builder(kLateWindow));
+    ui::SetWindowBuilder(kLateWindow, {});
+    EXPECT_EQ(ui::WindowByNumber(kLateWindow), nullptr);
+    EXPECT_EQ(builds, 2);
+}
+
 TEST_F(EventLayer, ShortcutQueuesAMenuEvent) {
     ui::AddKeyboardShortcut(kWindow, QKeySequence(Qt::Key_Delete), 7);
     window->activateWindow();
