@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "core/GadgetNumbers.h"
 #include "gadgets/GadgetProps.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/WholePixels.h"
+#include "platform/ui/WindowRecords.h"
 #include "platform/ui/Windows.h"
 
 namespace gadgets {
@@ -38,47 +38,45 @@ QImage Stretched(const QImage& piece, int width, int height) {
 
 // --- Background service ---------------------------------------------------------------------
 
-struct BackgroundEntry {
-    QPointer<QWidget> window;
-    bool hooked = false;  // the painter watches the window
-    QImage bitmap;
-    QImage shown;  // bitmap repeated by whole pixels for shownScale
-    int shownScale = 0;
-    int width = 0, height = 0;
+// A window's background, kept in its window record. A frame-built window paints from its row's
+// composed image, so the picture has one holder.
+struct Background : ui::WindowSlot {
+    int composedRow = -1;  // paints windows[composedRow].Composed when set
+    QImage bitmap;         // the installed picture otherwise
+    QImage scaled;         // the picture repeated by whole pixels for scaledFor (above 1)
+    int scaledFor = 0;
+
+    const QImage& Picture() const {
+        return composedRow >= 0 ? windows[composedRow].Composed : bitmap;
+    }
+    const QImage& Shown(int scale) {
+        if (scale <= 1) return Picture();
+        if (scale != scaledFor) {
+            scaled = ScaleWhole(Picture(), scale);
+            scaledFor = scale;
+        }
+        return scaled;
+    }
 };
 
-std::vector<BackgroundEntry>& Entries() {
-    static std::vector<BackgroundEntry> entries;
-    return entries;
+Background* BackgroundOf(const ui::WindowRecord* record) {
+    return record ? dynamic_cast<Background*>(record->Slot.get()) : nullptr;
 }
 
-BackgroundEntry* EntryOf(const QObject* window) {
-    for (BackgroundEntry& entry : Entries()) {
-        if (entry.window == window) return &entry;
-    }
-    return nullptr;
-}
-
-const QImage& Shown(BackgroundEntry& entry, int scale) {
-    if (scale != entry.shownScale) {
-        entry.shown = ScaleWhole(entry.bitmap, scale);
-        entry.shownScale = scale;
-    }
-    return entry.shown;
-}
+Background* BackgroundOf(const QObject* window) { return BackgroundOf(ui::WindowRecordOf(window)); }
 
 // Paints a window's background under everything else it paints; never takes an event.
 class BackgroundPainter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
-        BackgroundEntry* entry = EntryOf(watched);
-        if (!entry || entry->bitmap.isNull()) return false;
+        Background* background = BackgroundOf(watched);
+        if (!background || background->Picture().isNull()) return false;
         auto* window = static_cast<QWidget*>(watched);
         QPainter painter(window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QImage& shown = Shown(*entry, PainterScale(painter));
-        for (QPoint tile : BackgroundTiles(entry->bitmap.size(), window->size())) {
+        const QImage& shown = background->Shown(PainterScale(painter));
+        for (QPoint tile : BackgroundTiles(background->Picture().size(), window->size())) {
             painter.drawImage(tile, shown);
         }
         return false;
@@ -91,12 +89,6 @@ BackgroundPainter& Painter() {
 }
 
 // --- Windows ----------------------------------------------------------------------------------
-
-// Windows without an owner; owned windows belong to their owner.
-std::array<std::unique_ptr<QWidget>, kTableRows>& OwnerlessWindows() {
-    static std::array<std::unique_ptr<QWidget>, kTableRows> windows;
-    return windows;
-}
 
 Qt::WindowFlags FlagsOf(unsigned openFlags) {
     const unsigned style = openFlags & kOpenStyleMask;
@@ -240,15 +232,14 @@ QWidget* OpenSkinWindow(int n) {
     QWidget* window = nullptr;
     if (owner) {
         window = new QWidget(owner, FlagsOf(row.OpenFlags));  // the owner destroys it
+        ui::RegisterWindow(n, window);
     } else {
-        OwnerlessWindows()[n] = std::make_unique<QWidget>(nullptr, FlagsOf(row.OpenFlags));
-        window = OwnerlessWindows()[n].get();
+        window = ui::AdoptWindow(n, std::make_unique<QWidget>(nullptr, FlagsOf(row.OpenFlags)));
     }
     window->setWindowTitle(QString::fromStdString(row.Title));
     window->resize(row.Width, row.Height);
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     Centre(window, row.OpenFlags);
-    ui::RegisterWindow(n, window);
     row.Handle = window;
     if (n == numbers::kMainWindow) {
         SetWindowBackground(window, ImageWithStrip(row.BackgroundImage, kMainTitleImage, 0), true);
@@ -264,36 +255,41 @@ QWidget* OpenSkinWindow(int n) {
     return window;
 }
 
-void CloseSkinWindows() {
-    for (std::unique_ptr<QWidget>& window : OwnerlessWindows()) window.reset();
-}
+void CloseSkinWindows() { ui::CloseWindowRecords(); }
 
 void ResetSkinWindows() {
     CloseSkinWindows();
-    Entries().clear();
     Follower().Stop();
 }
 
-int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {
-    if (!window || bitmap.isNull()) return 0;
-    BackgroundEntry* entry = EntryOf(window);
-    if (!entry) {
-        Entries().emplace_back();
-        entry = &Entries().back();
-    }
-    entry->bitmap = QImage();
-    entry->width = bitmap.width();
-    entry->height = bitmap.height();
-    entry->window = window;
-    if (!entry->hooked) {
+namespace {
+
+// Installs `bitmap`, or the composed image of row `composedRow` when that is set, as the
+// background of a numbered window: the window number + 1, or 0 when the window has no number.
+int InstallBackground(QWidget* window, const QImage& bitmap, int composedRow, bool redraw) {
+    ui::WindowRecord* record = ui::WindowRecordOf(window);
+    if (!record) return 0;
+    Background* background = BackgroundOf(record);
+    if (!background) {
+        auto made = std::make_unique<Background>();
+        background = made.get();
+        record->Slot = std::move(made);
         window->installEventFilter(&Painter());
         window->setAttribute(Qt::WA_OpaquePaintEvent);  // nothing but the painter fills it
-        entry->hooked = true;
     }
-    entry->bitmap = bitmap;
-    entry->shownScale = 0;
+    background->composedRow = composedRow;
+    background->bitmap = composedRow >= 0 ? QImage() : bitmap;
+    background->scaled = QImage();
+    background->scaledFor = 0;
     if (redraw) window->repaint();
-    return static_cast<int>(entry - Entries().data()) + 1;
+    return ui::WindowNumberOf(window) + 1;
+}
+
+}  // namespace
+
+int SetWindowBackground(QWidget* window, const QImage& bitmap, bool redraw) {
+    if (!window || bitmap.isNull()) return 0;
+    return InstallBackground(window, bitmap, -1, redraw);
 }
 
 int SetWindowBackgroundColour(QWidget* window, int colourRef) {
@@ -302,11 +298,17 @@ int SetWindowBackgroundColour(QWidget* window, int colourRef) {
     return SetWindowBackground(window, bitmap, true);
 }
 
-int BackgroundEntryCount() { return static_cast<int>(Entries().size()); }
+int BackgroundEntryCount() {
+    int count = 0;
+    for (int n = 0; n < ui::kWindowNumbers; ++n) {
+        if (BackgroundOf(ui::WindowRecordByNumber(n))) ++count;
+    }
+    return count;
+}
 
 QImage WindowBackground(const QWidget* window) {
-    const BackgroundEntry* entry = EntryOf(window);
-    return entry ? entry->bitmap : QImage();
+    const Background* background = BackgroundOf(window);
+    return background ? background->Picture() : QImage();
 }
 
 int SkinWindowPaint(int n) {
@@ -316,13 +318,15 @@ int SkinWindowPaint(int n) {
     if (!window || window->width() == 0 || window->height() == 0) return 0;
     // The same size composes the same picture. Installing it again would repaint the window,
     // and every repaint asks for a composition again: keep what is there.
-    const BackgroundEntry* entry = EntryOf(window);
-    if (entry && !row.Composed.isNull() && row.Composed.size() == window->size() &&
-        entry->bitmap.cacheKey() == row.Composed.cacheKey()) {
-        return static_cast<int>(entry - Entries().data()) + 1;
+    const Background* background = BackgroundOf(window);
+    if (background && background->composedRow == n && !row.Composed.isNull() &&
+        row.Composed.size() == window->size()) {
+        return n + 1;
     }
-    row.Composed = ComposeFrame(FramePiecesOfRow(n), window->width(), window->height());
-    return SetWindowBackground(window, row.Composed, true);
+    QImage composed = ComposeFrame(FramePiecesOfRow(n), window->width(), window->height());
+    if (composed.isNull()) return 0;
+    row.Composed = std::move(composed);
+    return InstallBackground(window, {}, n, true);
 }
 
 void StartWindowMove(QWidget* window, QPoint pressPoint) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
@@ -197,6 +199,33 @@ TEST_F(ScaledControls, AWindowsBackgroundIsDoubledPixelForPixel) {
     const QImage background = PatternImage(22, kMainSize);
     ASSERT_EQ(SetWindowBackground(main_.get(), background, true), 1);
     EXPECT_TRUE(Doubled(Screen(main_.get()), background));
+}
+
+// The skinned windows' own backgrounds: the tiled main and info pictures and the composed frame.
+TEST_F(ScaledControls, SkinWindowsShowTheirBackgroundsDoubledPixelForPixel) {
+    const auto tiled = [](const QImage& tile, QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.drawTiledPixmap(picture.rect(), QPixmap::fromImage(tile));
+        return picture;
+    };
+    main_.reset();
+    const int numbers[] = {numbers::kMainWindow, numbers::kInfoWindow, numbers::kPlaylistWindow};
+    for (int n : numbers) OpenSkinWindow(n)->show();
+    QCoreApplication::processEvents();
+    QWidget* playlist = ui::WindowByNumber(numbers::kPlaylistWindow);
+    for (int n : numbers) {
+        QWidget* window = ui::WindowByNumber(n);
+        const QImage picture =
+            n == numbers::kPlaylistWindow
+                ? ComposeFrame(FramePiecesOfRow(n), window->width(), window->height())
+                : tiled(WindowBackground(window), window->size());
+        EXPECT_TRUE(Doubled(Screen(window), picture)) << n;
+    }
+    playlist->resize(200, 150);
+    ASSERT_GT(SkinWindowPaint(numbers::kPlaylistWindow), 0);
+    EXPECT_TRUE(Doubled(Screen(playlist),
+                        ComposeFrame(FramePiecesOfRow(numbers::kPlaylistWindow), 200, 150)));
 }
 
 TEST_F(ScaledControls, AStripsTextIsDrawnAtTheDevicesResolutionWhereItIsDrawnAtOne) {

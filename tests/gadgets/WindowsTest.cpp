@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include "gadgets/GadgetProps.h"
 #include "gadgets/GifArea.h"
 #include "gadgets/Reset.h"
+#include "gadgets/SkinGadgets.h"
 #include "gadgets/frame3ds.h"
 #include "gadgets/images.h"
 #include "gadgets/ledlabels.h"
@@ -34,6 +36,7 @@
 #include "gadgets/windows.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowRecords.h"
 #include "platform/ui/Windows.h"
 #include "skin/Resources.h"
 
@@ -134,6 +137,86 @@ TEST_F(WindowsTest, ImageBackedWindowsCarryTheirStrips) {
     EXPECT_EQ(main->grab().toImage().pixel(100, 50), ImageColour(22));
 }
 
+// What each skinned window shows, pixel for pixel, against its picture built here.
+TEST_F(WindowsTest, WindowsShowTheirBackgroundsPixelForPixel) {
+    const auto withStrip = [](int background, int strip, int y) {
+        QImage picture = GadgetImage(background).convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.drawImage(0, y, GadgetImage(strip));
+        return picture;
+    };
+    QWidget* main = OpenSkinWindow(numbers::kMainWindow);
+    QWidget* info = OpenSkinWindow(numbers::kInfoWindow);
+    QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+    struct Case {
+        const char* name;
+        QWidget* window;
+        QImage picture;
+    };
+    const Case cases[] = {
+        {"main", main, withStrip(22, 95, 0)},
+        {"info", info, withStrip(102, 103, 47)},
+        {"playlist", playlist, ComposeFrame(FramePiecesOfRow(numbers::kPlaylistWindow), 140, 100)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.picture.size(), c.window->size()) << c.name;
+        EXPECT_EQ(c.window->grab().toImage().convertToFormat(QImage::Format_RGB32), c.picture)
+            << c.name;
+    }
+
+    // A new composition is what the window shows next.
+    playlist->resize(200, 150);
+    ASSERT_GT(SkinWindowPaint(numbers::kPlaylistWindow), 0);
+    EXPECT_EQ(playlist->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              ComposeFrame(FramePiecesOfRow(numbers::kPlaylistWindow), 200, 150));
+}
+
+// One record per window number: found from the window, emptied when the window goes.
+TEST_F(WindowsTest, AWindowsRecordIsFoundFromItAndGoesWithIt) {
+    QWidget* main = OpenSkinWindow(numbers::kMainWindow);
+    QPointer<QWidget> playlist = OpenSkinWindow(numbers::kPlaylistWindow);
+    ui::WindowRecord* record = ui::WindowRecordOf(playlist);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, ui::WindowRecordByNumber(numbers::kPlaylistWindow));
+    EXPECT_EQ(record->Window, playlist);
+    EXPECT_NE(record->Slot, nullptr) << "the background lives in the record";
+    EXPECT_EQ(ui::WindowRecordOf(main), ui::WindowRecordByNumber(numbers::kMainWindow));
+    EXPECT_EQ(ui::WindowRecordOf(main)->Owned.get(), main) << "nobody else owns the main window";
+    EXPECT_EQ(record->Owned, nullptr) << "the main window owns the playlist window";
+    {
+        QWidget child(playlist);
+        EXPECT_EQ(ui::WindowRecordOf(&child), nullptr) << "a control is no window";
+    }
+    ASSERT_EQ(BackgroundEntryCount(), 2);
+
+    delete playlist.data();
+    EXPECT_EQ(ui::WindowByNumber(numbers::kPlaylistWindow), nullptr);
+    EXPECT_EQ(ui::WindowRecordByNumber(numbers::kPlaylistWindow), nullptr);
+    EXPECT_EQ(record->Slot, nullptr) << "no background left for a window that is gone";
+    EXPECT_EQ(BackgroundEntryCount(), 1);
+
+    // Opened again, the number has a fresh record that paints.
+    QWidget* again = OpenSkinWindow(numbers::kPlaylistWindow);
+    EXPECT_EQ(ui::WindowRecordOf(again), record);
+    EXPECT_EQ(again->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              ComposeFrame(FramePiecesOfRow(numbers::kPlaylistWindow), 140, 100));
+
+    // A window taking a number over leaves the one before without a record or background.
+    QWidget stray(nullptr, Qt::Window);
+    ui::RegisterWindow(numbers::kPlaylistWindow, &stray);
+    EXPECT_EQ(ui::WindowRecordOf(again), nullptr);
+    EXPECT_TRUE(WindowBackground(again).isNull());
+    EXPECT_EQ(record->Slot, nullptr);
+
+    // Closing the main window destroys what it owns and empties every record.
+    QPointer<QWidget> info = OpenSkinWindow(numbers::kInfoWindow);
+    CloseSkinWindows();
+    EXPECT_TRUE(info.isNull());
+    EXPECT_EQ(ui::WindowRecordByNumber(numbers::kMainWindow), nullptr);
+    EXPECT_EQ(ui::WindowRecordByNumber(numbers::kInfoWindow), nullptr);
+    EXPECT_EQ(BackgroundEntryCount(), 0);
+}
+
 TEST_F(WindowsTest, FrameBuiltWindowsComposeForTheirSize) {
     OpenSkinWindow(numbers::kMainWindow);
     QWidget* playlist = OpenSkinWindow(numbers::kPlaylistWindow);
@@ -177,9 +260,11 @@ TEST_F(WindowsTest, BackgroundEntriesAreReusedAndSmallBitmapsTile) {
     QImage quarter(100, 100, QImage::Format_RGB32);
     quarter.fill(qRgb(10, 20, 30));
     quarter.setPixel(50, 50, qRgb(200, 0, 0));
+    EXPECT_EQ(SetWindowBackground(&window, quarter, true), 0) << "a window without a number";
+    ui::RegisterWindow(numbers::kVideoWindow, &window);
     const int before = BackgroundEntryCount();
     const int entry = SetWindowBackground(&window, quarter, true);
-    EXPECT_EQ(entry, before + 1);
+    EXPECT_EQ(entry, numbers::kVideoWindow + 1) << "the entry is the window's number";
     EXPECT_EQ(SetWindowBackground(&window, quarter, false), entry);
     EXPECT_EQ(BackgroundEntryCount(), before + 1);
     const QImage shown = window.grab().toImage();

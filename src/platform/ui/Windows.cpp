@@ -1,13 +1,13 @@
-// The window registry and gadget numbers: numbers as widget properties, a table of live windows.
+// The window records and gadget numbers: numbers as widget properties, one record per number.
 #include "Windows.h"
 
 #include <QCursor>
-#include <QPointer>
 #include <QVariant>
-#include <QWidget>
-#include <map>
+#include <array>
+#include <utility>
 
 #include "Events.h"
+#include "WindowRecords.h"
 
 namespace ui {
 namespace {
@@ -15,61 +15,83 @@ namespace {
 constexpr char kWindowProperty[] = "vesk.window";
 constexpr char kGadgetProperty[] = "vesk.gadget";
 
-std::map<int, QPointer<QWidget>>& WindowTable() {
-    static std::map<int, QPointer<QWidget>> table;
-    return table;
+std::array<WindowRecord, kWindowNumbers>& Records() {
+    static std::array<WindowRecord, kWindowNumbers> records;
+    return records;
 }
 
-std::map<int, std::function<void()>>& Builders() {
-    static std::map<int, std::function<void()>> builders;
-    return builders;
-}
+bool ValidNumber(int number) { return number >= 0 && number < kWindowNumbers; }
 
-int NumberProperty(const QWidget* widget, const char* name) {
-    const QVariant value = widget->property(name);
+int NumberProperty(const QObject* object, const char* name) {
+    const QVariant value = object->property(name);
     return value.isValid() ? value.toInt() : -1;
 }
 
-QWidget* Lookup(std::map<int, QPointer<QWidget>>& table, int number) {
-    const auto found = table.find(number);
-    return found == table.end() ? nullptr : found->second.data();
+void Empty(WindowRecord& record) {
+    record.Slot.reset();
+    record.Window = nullptr;
+    record.Owned.reset();
+}
+
+// Runs while `gone` is destroyed: an owner already letting go has cleared its pointer first.
+void ForgetDestroyed(int number, QObject* gone) {
+    WindowRecord& record = Records()[number];
+    if (!record.Window.isNull() && record.Window.data() != gone) return;  // another took over
+    if (record.Owned.get() == gone) (void)record.Owned.release();  // deleted by someone else
+    Empty(record);
 }
 
 }  // namespace
 
+// Numbers outside 0 .. kWindowNumbers - 1 register nothing.
 void RegisterWindow(int number, QWidget* window) {
+    if (!ValidNumber(number) || !window) return;
+    WindowRecord& record = Records()[number];
+    if (record.Window.data() == window) return;
+    record.Slot.reset();
+    record.Window = window;
     window->setProperty(kWindowProperty, number);
-    WindowTable()[number] = window;
+    QObject::connect(window, &QObject::destroyed,
+                     [number](QObject* gone) { ForgetDestroyed(number, gone); });
+}
+
+QWidget* AdoptWindow(int number, std::unique_ptr<QWidget> window) {
+    if (!ValidNumber(number) || !window) return nullptr;
+    QWidget* adopted = window.get();
+    RegisterWindow(number, adopted);
+    Records()[number].Owned = std::move(window);  // a window adopted before is destroyed here
+    return adopted;
 }
 
 void UnregisterWindow(int number) {
-    if (QWidget* window = Lookup(WindowTable(), number)) window->setProperty(kWindowProperty, {});
-    WindowTable().erase(number);
+    if (!ValidNumber(number)) return;
+    WindowRecord& record = Records()[number];
+    if (QWidget* window = record.Window.data()) window->setProperty(kWindowProperty, {});
+    Empty(record);
 }
 
 QWidget* WindowByNumber(int number) {
-    if (QWidget* window = Lookup(WindowTable(), number)) return window;
-    const auto builder = Builders().find(number);
-    if (builder == Builders().end()) return nullptr;
+    if (!ValidNumber(number)) return nullptr;
+    WindowRecord& record = Records()[number];
+    if (record.Window || !record.Builder) return record.Window.data();
     // Taken out first: a lookup made while it builds must not start it again.
-    const std::function<void()> build = std::move(builder->second);
-    Builders().erase(builder);
+    const std::function<void()> build = std::exchange(record.Builder, {});
     build();
-    return Lookup(WindowTable(), number);
+    return record.Window.data();
 }
 
-QWidget* BuiltWindowByNumber(int number) { return Lookup(WindowTable(), number); }
+QWidget* BuiltWindowByNumber(int number) {
+    return ValidNumber(number) ? Records()[number].Window.data() : nullptr;
+}
 
 void BuildPendingWindows() {
-    while (!Builders().empty()) WindowByNumber(Builders().begin()->first);
+    for (int number = 0; number < kWindowNumbers; ++number) {
+        if (Records()[number].Builder) WindowByNumber(number);
+    }
 }
 
 void SetWindowBuilder(int number, std::function<void()> build) {
-    if (build) {
-        Builders()[number] = std::move(build);
-    } else {
-        Builders().erase(number);
-    }
+    if (ValidNumber(number)) Records()[number].Builder = std::move(build);
 }
 
 int WindowNumberOf(const QWidget* widget) {
@@ -79,6 +101,27 @@ int WindowNumberOf(const QWidget* widget) {
         if (w->isWindow()) break;
     }
     return kNoWindow;
+}
+
+WindowRecord* WindowRecordOf(const QObject* window) {
+    if (!window) return nullptr;
+    const int number = NumberProperty(window, kWindowProperty);
+    if (!ValidNumber(number)) return nullptr;
+    WindowRecord& record = Records()[number];
+    return record.Window.data() == window ? &record : nullptr;
+}
+
+WindowRecord* WindowRecordByNumber(int number) {
+    if (!ValidNumber(number)) return nullptr;
+    WindowRecord& record = Records()[number];
+    return record.Window.isNull() ? nullptr : &record;
+}
+
+void CloseWindowRecords() {
+    for (WindowRecord& record : Records()) {
+        record.Owned.reset();
+        record.Slot.reset();
+    }
 }
 
 void SetGadgetNumber(QWidget* control, int gadget) { control->setProperty(kGadgetProperty, gadget); }
