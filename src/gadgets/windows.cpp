@@ -229,17 +229,23 @@ QWidget* OpenSkinWindow(int n) {
     if (n < 0 || n >= kTableRows) return nullptr;
     WindowSkinRecord& row = windows[n];
     QWidget* owner = n == numbers::kMainWindow ? nullptr : ui::WindowByNumber(numbers::kMainWindow);
+    std::unique_ptr<QWidget> ownerless;
     QWidget* window = nullptr;
     if (owner) {
         window = new QWidget(owner, FlagsOf(row.OpenFlags));  // the owner destroys it
-        ui::RegisterWindow(n, window);
     } else {
-        window = ui::AdoptWindow(n, std::make_unique<QWidget>(nullptr, FlagsOf(row.OpenFlags)));
+        ownerless = std::make_unique<QWidget>(nullptr, FlagsOf(row.OpenFlags));
+        window = ownerless.get();
     }
     window->setWindowTitle(QString::fromStdString(row.Title));
     window->resize(row.Width, row.Height);
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     Centre(window, row.OpenFlags);
+    if (ownerless) {
+        ui::AdoptWindow(n, std::move(ownerless));  // its record owns it
+    } else {
+        ui::RegisterWindow(n, window);
+    }
     row.Handle = window;
     if (n == numbers::kMainWindow) {
         SetWindowBackground(window, ImageWithStrip(row.BackgroundImage, kMainTitleImage, 0), true);
@@ -321,7 +327,7 @@ int SkinWindowPaint(int n) {
     const Background* background = BackgroundOf(window);
     if (background && background->composedRow == n && !row.Composed.isNull() &&
         row.Composed.size() == window->size()) {
-        return n + 1;
+        return ui::WindowNumberOf(window) + 1;
     }
     QImage composed = ComposeFrame(FramePiecesOfRow(n), window->width(), window->height());
     if (composed.isNull()) return 0;
