@@ -3,6 +3,8 @@
 // at their places.
 #include <QImage>
 #include <gtest/gtest.h>
+#include <fstream>
+#include <string>
 
 #include "platform/registry/Registry.h"
 #include "HeardPlayer.h"
@@ -119,6 +121,27 @@ TEST_F(PlayerEndToEnd, AWindowManagerCloseLeavesTheWindowsAsTheyAre) {
     EXPECT_TRUE(SoundIsHeardAfter(HeardBytes(), 5s));
     display.ClickInWindow(main, kExitButton.x(), kExitButton.y());
     EXPECT_EQ(player->Process().WaitForExit(20s), std::optional<int>(0));
+}
+
+// Shared memory with the X server makes Qt wait for the server before every repaint of what it
+// last sent (a round trip each time the meters move); the player sends its pictures over the
+// connection instead, and so maps no segment the server shares with it.
+TEST_F(PlayerEndToEnd, PaintsWithoutMemorySharedWithTheXServer) {
+    StartPlayer({kTone});
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << player->Log();
+    ASSERT_TRUE(SoundIsHeardAfter(0, 15s));
+    std::this_thread::sleep_for(500ms);  // meters and time have been repainted meanwhile
+    std::ifstream maps("/proc/" + std::to_string(player->Process().Pid()) + "/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string line;
+    int mappings = 0;
+    while (std::getline(maps, line)) {
+        ++mappings;
+        EXPECT_EQ(line.find("memfd:xorg"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SYSV"), std::string::npos) << line;
+    }
+    EXPECT_GT(mappings, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Events.h"
+#include "ImageTransfer.h"
 #include "WholeScale.h"
 
 namespace ui {
@@ -72,7 +73,10 @@ bool InitPlatform(int argc, char** argv) {
         return false;
     }
     UseWholeScreenScales();
-    state.app = std::make_unique<QApplication>(state.argc, state.argv.data());
+    {
+        const PicturesOverConnection transfer;
+        state.app = std::make_unique<QApplication>(state.argc, state.argv.data());
+    }
     // Windows are hidden and shown all through the run; only End quits.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallEventFilter();
