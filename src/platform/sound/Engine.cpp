@@ -19,6 +19,8 @@ constexpr double kPrefillMarginSeconds = 0.1;
 // a second, which is as often as a meter needs to move and all a player should repaint.
 constexpr size_t kLevelWindowChunks = 8;
 constexpr int kStarvedWaitMs = 50;
+// Device numbers from here on pick one of SDL's listed devices; below, the default one.
+constexpr int kFirstListedDevice = 2;
 // A pause waits for the mixer to reach it at most this long beyond its due time.
 constexpr auto kHoldGrace = std::chrono::milliseconds(250);
 constexpr auto kHoldPoll = std::chrono::microseconds(500);
@@ -55,7 +57,10 @@ std::unique_ptr<Engine> Engine::Create(OutputKind kind, int device, int rate,
     DecodeWorker* worker = engine->worker_.get();
     if (kind == OutputKind::Sdl) {
         OutputError outputError = OutputError::None;
-        engine->output_ = OpenSdlOutput(device, rate, engine->mixer_, outputError);
+        if (device < kFirstListedDevice && PulseOutputWanted())
+            engine->output_ = OpenPulseOutput(rate, engine->mixer_);
+        if (!engine->output_)
+            engine->output_ = OpenSdlOutput(device, rate, engine->mixer_, outputError);
         if (!engine->output_) {
             error = outputError == OutputError::Device ? BASS_ERROR_DEVICE : BASS_ERROR_DRIVER;
             return nullptr;

@@ -1,4 +1,4 @@
-// The output driver contract, and opening the SDL and null drivers.
+// The output driver contract, and opening the PulseAudio, SDL and null drivers.
 // A driver owns one thread (its own, or the audio system's) that calls the render function
 // for each block of stereo 16-bit frames at Rate(). The render function is wait-free
 // (Mixer::Mix); drivers call it from Start() until Stop() returns, never after. A stopped
@@ -37,6 +37,11 @@ enum class OutputError { None, Driver, Device };
 // SDL_AUDIODRIVER picks the driver ("dummy" consumes in real time without a sound card,
 // "disk" writes what is heard to SDL_DISKAUDIOFILE).
 std::unique_ptr<Output> OpenSdlOutput(int device, int rate, Mixer& mixer, OutputError& error);
+
+// PulseAudio's default sink, through a stream of our own; nullptr when no server answers.
+// Wanted unless SDL_AUDIODRIVER names another SDL driver.
+bool PulseOutputWanted();
+std::unique_ptr<Output> OpenPulseOutput(int rate, Mixer& mixer);
 
 enum class NullPace {
     RealTime,  // consumes like a sound card would
