@@ -1,5 +1,4 @@
-// Starting a private PulseAudio with a null sink, its streams read with pactl and its sound
-// recorded with parec.
+// A private PulseAudio with a null sink: started, its streams listed, its sound recorded.
 #include "support/PulseSession.h"
 
 #include <csignal>
