@@ -57,7 +57,7 @@ case "$mode" in
         tests=(sound_api_test sound_playback_test sound_bad_input_test sound_decoder_test
                sound_source_test sound_heard_levels_test sound_hand_over_test sound_fade_test
                sound_free_test sound_rate_conversion_test sound_format_level_test
-               channel_times_test playback_controller_test playlist_pls_test)
+               sound_pulse_test channel_times_test playback_controller_test playlist_pls_test)
         VESK_BUILD_DIR="$build" VESK_CMAKE_ARGS="$(cmake_args thread)" \
             "$top/scripts/configure.sh" --target "${tests[@]}"
         eval "$(environment thread)"
