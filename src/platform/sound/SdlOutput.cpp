@@ -1,5 +1,8 @@
 // The SDL2 audio driver. Everything SDL calls back into is in Callback(), which only mixes.
+// SDL is loaded when first needed: a player on PulseAudio never uses it, and linking it would
+// map its window-system and sound libraries (ALSA, Wayland, GBM, ...) into every start.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +18,46 @@ namespace sound {
 
 namespace {
 
+constexpr char kSdlLibrary[] = "libSDL2-2.0.so.0";
+
+// The SDL calls this driver makes, looked up in the library once it is loaded.
+struct SdlCalls {
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    decltype(&SDL_GetNumAudioDevices) GetNumAudioDevices = nullptr;
+    decltype(&SDL_GetAudioDeviceName) GetAudioDeviceName = nullptr;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library stays loaded for the life of the process: SDL's threads and its subsystems'
+// state may outlast any one output. nullptr when it cannot be loaded.
+const SdlCalls* LoadSdl() {
+    static const SdlCalls* const loaded = [] () -> const SdlCalls* {
+        void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        static SdlCalls calls;
+        const bool found = Find(library, "SDL_SetHint", calls.SetHint) &&
+                           Find(library, "SDL_InitSubSystem", calls.InitSubSystem) &&
+                           Find(library, "SDL_QuitSubSystem", calls.QuitSubSystem) &&
+                           Find(library, "SDL_OpenAudioDevice", calls.OpenAudioDevice) &&
+                           Find(library, "SDL_PauseAudioDevice", calls.PauseAudioDevice) &&
+                           Find(library, "SDL_CloseAudioDevice", calls.CloseAudioDevice) &&
+                           Find(library, "SDL_GetNumAudioDevices", calls.GetNumAudioDevices) &&
+                           Find(library, "SDL_GetAudioDeviceName", calls.GetAudioDeviceName);
+        return found ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
 // 1024 frames, about 23 ms at 44.1 kHz. What is given to the device is heard about one such
 // buffer later and cannot be taken back, and the mixer waits up to one buffer for its next
 // turn: a control is heard about two buffers after it is used, and it must be heard within
@@ -24,31 +67,33 @@ constexpr Uint16 kDeviceBufferFrames = 1024;
 
 // SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody reads, and the
 // program would ignore being told to end.
-bool InitAudioSubsystem() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+bool InitAudioSubsystem(const SdlCalls& sdl) {
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 class SdlAudioSystem {
 public:
-    SdlAudioSystem() : ok_(InitAudioSubsystem()) {}
+    explicit SdlAudioSystem(const SdlCalls& sdl) : sdl_(sdl), ok_(InitAudioSubsystem(sdl)) {}
     ~SdlAudioSystem() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ok_) sdl_.QuitSubSystem(SDL_INIT_AUDIO);
     }
     SdlAudioSystem(const SdlAudioSystem&) = delete;
     SdlAudioSystem& operator=(const SdlAudioSystem&) = delete;
     bool Ok() const { return ok_; }
+    const SdlCalls& Calls() const { return sdl_; }
 
 private:
+    const SdlCalls& sdl_;
     bool ok_;
 };
 
 class SdlOutput final : public Output {
 public:
     SdlOutput(std::unique_ptr<SdlAudioSystem> system, Mixer& mixer)
-        : system_(std::move(system)), mixer_(mixer) {}
+        : system_(std::move(system)), sdl_(system_->Calls()), mixer_(mixer) {}
     ~SdlOutput() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ != 0) sdl_.CloseAudioDevice(device_);
         JoinClosing();
     }
 
@@ -74,7 +119,7 @@ public:
             JoinClosing();
             if (!Reopen()) return false;
         }
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_.PauseAudioDevice(device_, 0);
         return true;
     }
     // Returns once no callback runs or follows. Closing takes SDL two device buffers or more
@@ -82,11 +127,11 @@ public:
     // holds the library's lock. What the device holds is still heard meanwhile.
     void Stop() override {
         if (device_ == 0) return;
-        SDL_PauseAudioDevice(device_, 1);
+        sdl_.PauseAudioDevice(device_, 1);
         JoinClosed();
         auto done = std::make_shared<std::atomic<bool>>(false);
-        closing_.push_back({std::thread([device = device_, done] {
-                                SDL_CloseAudioDevice(device);
+        closing_.push_back({std::thread([close = sdl_.CloseAudioDevice, device = device_, done] {
+                                close(device);
                                 done->store(true);
                             }),
                             done});
@@ -120,7 +165,7 @@ private:
         want.userdata = this;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to whatever the hardware takes.
-        device_ = SDL_OpenAudioDevice(hasName_ ? name_.c_str() : nullptr, 0, &want, &have, 0);
+        device_ = sdl_.OpenAudioDevice(hasName_ ? name_.c_str() : nullptr, 0, &want, &have, 0);
         if (device_ == 0) return false;
         const int frames = have.samples != 0 ? have.samples : kDeviceBufferFrames;
         blockFrames_ = static_cast<size_t>(frames);
@@ -135,6 +180,7 @@ private:
     }
 
     std::unique_ptr<SdlAudioSystem> system_;
+    const SdlCalls& sdl_;
     Mixer& mixer_;
     SDL_AudioDeviceID device_ = 0;
     std::string name_;
@@ -149,18 +195,23 @@ private:
 
 std::unique_ptr<Output> OpenSdlOutput(int device, int rate, Mixer& mixer, OutputError& error) {
     error = OutputError::None;
-    auto system = std::make_unique<SdlAudioSystem>();
+    const SdlCalls* sdl = LoadSdl();
+    if (sdl == nullptr) {
+        error = OutputError::Driver;
+        return nullptr;
+    }
+    auto system = std::make_unique<SdlAudioSystem>(*sdl);
     if (!system->Ok()) {
         error = OutputError::Driver;
         return nullptr;
     }
     const char* name = nullptr;
     if (device >= 2) {
-        if (device - 2 >= SDL_GetNumAudioDevices(0)) {
+        if (device - 2 >= sdl->GetNumAudioDevices(0)) {
             error = OutputError::Device;
             return nullptr;
         }
-        name = SDL_GetAudioDeviceName(device - 2, 0);
+        name = sdl->GetAudioDeviceName(device - 2, 0);
     }
     auto output = std::make_unique<SdlOutput>(std::move(system), mixer);
     if (!output->Open(name, rate)) {
