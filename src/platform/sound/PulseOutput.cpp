@@ -22,9 +22,9 @@ namespace {
 // What the stream holds in all, in the server and the device (about 41 ms at 44.1 kHz), and
 // what the server asks for at a time (about 9 ms). A control is heard about both after its
 // use: within the 60 ms it must keep to. The server renders from the stream in steps of
-// about half of what is left after two requests; with less held, or larger requests, those
-// steps shrink and the server wakes far more often (measured with a tone into a null sink:
-// 1,536 frames held and 512 asked woke this client twice as often).
+// half of what is held beyond two requests; with less held, or larger requests, those steps
+// shrink and the server and this thread wake more often (a tone into a null sink: 1,536 frames
+// held and 512 asked woke the client twice as often).
 constexpr uint32_t kHeldFrames = 1792;
 constexpr uint32_t kRequestFrames = 384;
 constexpr uint32_t kBytesPerFrame = 4;  // stereo, 16-bit
