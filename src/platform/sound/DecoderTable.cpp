@@ -16,6 +16,14 @@ constexpr DecoderEntry kDecoders[] = {
     {"openmpt", DecoderKind::Music, SniffModule, CreateOpenmptDecoder},
 };
 
+// No file sold or recorded goes above this; a damaged header that claims more would have
+// the player hold seconds of it in memory (gigabytes from a file of a few bytes).
+constexpr int kHighestFileRateHz = 768000;
+
+bool PlayableRate(const Decoder& decoder) {
+    return decoder.Format().rate > 0 && decoder.Format().rate <= kHighestFileRateHz;
+}
+
 }  // namespace
 
 std::unique_ptr<Decoder> OpenDecoder(DecoderKind kind, std::unique_ptr<Source> source,
@@ -28,7 +36,8 @@ std::unique_ptr<Decoder> OpenDecoder(DecoderKind kind, std::unique_ptr<Source> s
         source->SeekTo(0);
         // The sniff was sure; a create that fails means a damaged file, not another format.
         auto decoder = entry.create(std::move(source), renderRate);
-        if (decoder) error = OpenError::None;
+        if (!decoder || !PlayableRate(*decoder)) return nullptr;
+        error = OpenError::None;
         return decoder;
     }
     return nullptr;

@@ -15,10 +15,15 @@ namespace {
 
 // Larger files are refused rather than read whole into memory.
 constexpr uint64_t kMaxModuleBytes = 256ull * 1024 * 1024;
-// How far before a seek target we restart when the player lands after it (module seeks
-// land on row starts).
+// A seek lands on the start of the row after the target; it is asked again this far before
+// the target, twice as far each time, until it lands on the row that holds the target
+// (0.5 s back at first, 64 s at most).
 constexpr double kSeekBackoffSeconds = 0.5;
 constexpr int kSeekBackoffTries = 8;
+// A seek renders from the row start it lands on to the exact frame, on the caller's thread.
+// A damaged module can make that row minutes long (or land the seek at the start of a song
+// hours long); past this much the seek is refused rather than the player held up.
+constexpr double kMostSecondsRenderedToSeek = 60.0;
 constexpr size_t kDiscardFrames = 1024;
 
 struct ModuleDeleter {
@@ -63,12 +68,15 @@ public:
     bool Seek(uint64_t frame) override {
         const double target = static_cast<double>(frame) / format_.rate;
         double landed = openmpt_module_set_position_seconds(module_.get(), target);
-        for (int i = 1; landed > target && i <= kSeekBackoffTries; ++i)
-            landed = openmpt_module_set_position_seconds(
-                module_.get(), std::max(0.0, target - kSeekBackoffSeconds * i));
+        double backoff = kSeekBackoffSeconds;
+        for (int i = 1; landed > target && i <= kSeekBackoffTries; ++i, backoff *= 2)
+            landed = openmpt_module_set_position_seconds(module_.get(),
+                                                         std::max(0.0, target - backoff));
         if (landed > target) landed = openmpt_module_set_position_seconds(module_.get(), 0.0);
         // Render forward from the row start to the exact frame.
         auto at = static_cast<uint64_t>(std::llround(landed * format_.rate));
+        const auto mostRendered = static_cast<uint64_t>(kMostSecondsRenderedToSeek * format_.rate);
+        if (frame > at && frame - at > mostRendered) return false;
         int16_t scratch[kDiscardFrames * 2];
         while (at < frame) {
             const size_t step = static_cast<size_t>(std::min<uint64_t>(kDiscardFrames, frame - at));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "SoundTestSupport.h"
 
@@ -68,6 +69,74 @@ TEST_F(SoundTest, WavHeaderClaimingFourGigabytesIsBoundedByTheFile) {
     EXPECT_EQ(BASS_ChannelGetLength(h), 4410u * 4);
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
     EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); }, 2000ms));
+}
+
+TEST_F(SoundTest, AModuleSeekThatWouldRenderMinutesIsRefused) {
+    // Its first row lasts 318.75 s; a seek lands on a row start and renders on from there.
+    const DWORD h = OpenLikeThePlayer(AudioFixture("slow-row.s3m"));
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    constexpr QWORD kBytesPerSecond = 44100 * 4;
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h)), 318.75 + 7 * 19.92, 0.1);
+    // 11 s into the second row: rendered.
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 330 * kBytesPerSecond));
+    EXPECT_EQ(BASS_ChannelGetPosition(h), 330 * kBytesPerSecond);
+    // 200 s into the first: refused.
+    EXPECT_FALSE(BASS_ChannelSetPosition(h, 200 * kBytesPerSecond));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+}
+
+// A 16-bit stereo WAV of `frames` frames whose header claims `rate`.
+std::vector<char> WavClaimingRate(uint32_t rate, uint32_t frames) {
+    const auto put32 = [](std::vector<char>& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto put16 = [](std::vector<char>& out, uint16_t v) {
+        out.push_back(static_cast<char>(v));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    const uint32_t dataBytes = frames * 4;
+    std::vector<char> wav;
+    const auto tag = [&](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    tag("RIFF");
+    put32(wav, 36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, 2);
+    put32(wav, rate);
+    put32(wav, rate * 4);
+    put16(wav, 4);
+    put16(wav, 16);
+    tag("data");
+    put32(wav, dataBytes);
+    wav.resize(wav.size() + dataBytes, 0);
+    return wav;
+}
+
+TEST_F(SoundTest, RatesBeyondAnyRealFileAreRefused) {
+    // A header of a few bytes claiming 721 MHz once had the player hold gigabytes for it.
+    const struct {
+        uint32_t rate;
+        bool opens;
+    } cases[] = {{768000, true}, {768001, false}, {721464337, false}, {0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::vector<char> wav = WavClaimingRate(c.rate, 64);
+        const DWORD h = BASS_StreamCreateFile(TRUE, wav.data(), 0, wav.size(), 0);
+        if (!c.opens) {
+            EXPECT_EQ(h, 0u);
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+            continue;
+        }
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info{};
+        ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+        EXPECT_EQ(info.freq, c.rate);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        EXPECT_TRUE(WaitUntil([&] { return BASS_ChannelGetPosition(h) == BASS_ChannelGetLength(h); },
+                              2000ms));
+    }
 }
 
 TEST_F(SoundTest, DirectoriesMissingAndUnreadableFilesCannotBeOpened) {
