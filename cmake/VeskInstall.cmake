@@ -54,9 +54,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# GStreamer's demuxers, decoders and sinks for the video window; the skin's fonts; SDL, the
-# sound output wherever PulseAudio is not (loaded when first needed).
+# GStreamer's demuxers, decoders and sinks for the video window; the skin's fonts; the
+# libraries loaded when first needed, which shlibdeps cannot see: SDL (the sound output wherever
+# PulseAudio is not), libopenmpt (modules) and libsoxr (rate conversion).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-wine, fonts-liberation2, libsdl2-2.0-0")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-wine, fonts-liberation2, libsdl2-2.0-0, libopenmpt0, libsoxr0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, desktop-file-utils, shared-mime-info")
 include(CPack)

@@ -1,4 +1,5 @@
 // Rate conversion through libsoxr, with held edges and an exact output length.
+// libsoxr (and the OpenMP runtime it brings) is loaded for the first file that needs it.
 #include "platform/sound/RateConverter.h"
 
 #include <soxr.h>
@@ -7,9 +8,41 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sound/LateLibrary.h"
+
 namespace sound {
 
+// The libsoxr calls the converter makes.
+struct SoxrCalls {
+    decltype(&soxr_io_spec) IoSpec = nullptr;
+    decltype(&soxr_quality_spec) QualitySpec = nullptr;
+    decltype(&soxr_runtime_spec) RuntimeSpec = nullptr;
+    decltype(&soxr_create) Create = nullptr;
+    decltype(&soxr_delete) Delete = nullptr;
+    decltype(&soxr_clear) Clear = nullptr;
+    decltype(&soxr_process) Process = nullptr;
+};
+
 namespace {
+
+constexpr char kSoxrLibrary[] = "libsoxr.so.0";
+
+// nullptr when the library cannot be loaded.
+const SoxrCalls* LoadSoxr() {
+    static const SoxrCalls* const loaded = [] () -> const SoxrCalls* {
+        static const LateLibrary library(kSoxrLibrary);
+        static SoxrCalls calls;
+        const bool found = library.Find("soxr_io_spec", calls.IoSpec) &&
+                           library.Find("soxr_quality_spec", calls.QualitySpec) &&
+                           library.Find("soxr_runtime_spec", calls.RuntimeSpec) &&
+                           library.Find("soxr_create", calls.Create) &&
+                           library.Find("soxr_delete", calls.Delete) &&
+                           library.Find("soxr_clear", calls.Clear) &&
+                           library.Find("soxr_process", calls.Process);
+        return found ? &calls : nullptr;
+    }();
+    return loaded;
+}
 
 constexpr unsigned kStereo = 2;
 // Share of the lower Nyquist frequency kept flat; aliasing and images are rejected from 100 %.
@@ -25,33 +58,38 @@ constexpr int kHighestRateHz = 384000;
 
 std::unique_ptr<RateConverter> RateConverter::Create(int inputRate, int outputRate) {
     if (inputRate < kLowestRateHz || inputRate > kHighestRateHz) return nullptr;
-    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    const SoxrCalls* calls = LoadSoxr();
+    if (calls == nullptr) return nullptr;
+    soxr_io_spec_t io = calls->IoSpec(SOXR_INT16_I, SOXR_INT16_I);
     io.flags |= SOXR_NO_DITHER;
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_quality_spec_t quality = calls->QualitySpec(SOXR_HQ, 0);
     quality.passband_end = kPassbandEnd;
     quality.stopband_begin = 1.0;
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    const soxr_runtime_spec_t runtime = calls->RuntimeSpec(1);
     soxr_error_t error = nullptr;
     soxr_t converter =
-        soxr_create(inputRate, outputRate, kStereo, &error, &io, &quality, &runtime);
+        calls->Create(inputRate, outputRate, kStereo, &error, &io, &quality, &runtime);
     if (!converter || error) {
-        if (converter) soxr_delete(converter);
+        if (converter) calls->Delete(converter);
         return nullptr;
     }
-    return std::unique_ptr<RateConverter>(new RateConverter(converter, inputRate, outputRate));
+    return std::unique_ptr<RateConverter>(
+        new RateConverter(*calls, converter, inputRate, outputRate));
 }
 
-RateConverter::RateConverter(soxr* converter, int inputRate, int outputRate)
-    : converter_(converter),
+RateConverter::RateConverter(const SoxrCalls& calls, soxr* converter, int inputRate,
+                             int outputRate)
+    : soxr_(calls),
+      converter_(converter),
       inputRate_(inputRate),
       outputRate_(outputRate),
       held_(kHeldFrames * kStereo),
       scratch_(kHeldFrames * kStereo * 4) {}
 
-RateConverter::~RateConverter() { soxr_delete(converter_); }
+RateConverter::~RateConverter() { soxr_.Delete(converter_); }
 
 void RateConverter::Reset() {
-    soxr_clear(converter_);
+    soxr_.Clear(converter_);
     started_ = false;
     inputFed_ = 0;
     outputGiven_ = 0;
@@ -70,7 +108,7 @@ size_t RateConverter::Run(const int16_t* in, size_t frames, size_t& used, int16_
                           size_t room) {
     size_t done = 0;
     size_t written = 0;
-    soxr_process(converter_, in, frames, &done, out, room, &written);
+    soxr_.Process(converter_, in, frames, &done, out, room, &written);
     used = done;
     const auto drop = static_cast<size_t>(std::min<uint64_t>(toDrop_, written));
     if (drop > 0) {

@@ -28,6 +28,8 @@ struct soxr;
 
 namespace sound {
 
+struct SoxrCalls;
+
 class RateConverter {
 public:
     // nullptr when the converter cannot be set up for these rates, or the input rate is not
@@ -46,13 +48,14 @@ public:
     size_t Drain(int16_t* out, size_t room);
 
 private:
-    RateConverter(soxr* converter, int inputRate, int outputRate);
+    RateConverter(const SoxrCalls& calls, soxr* converter, int inputRate, int outputRate);
     // Runs the converter and drops the output of the held first frame.
     size_t Run(const int16_t* in, size_t frames, size_t& used, int16_t* out, size_t room);
     // Fills `held_` with copies of one frame.
     void HoldFrame(int16_t left, int16_t right);
     uint64_t OutputDue() const;
 
+    const SoxrCalls& soxr_;
     soxr* converter_;
     const int inputRate_;
     const int outputRate_;

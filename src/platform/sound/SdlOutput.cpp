@@ -2,7 +2,6 @@
 // SDL is loaded when first needed: a player on PulseAudio never uses it, and linking it would
 // map its window-system and sound libraries (ALSA, Wayland, GBM, ...) into every start.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/LateLibrary.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
 
@@ -32,27 +32,19 @@ struct SdlCalls {
     decltype(&SDL_GetAudioDeviceName) GetAudioDeviceName = nullptr;
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-// The library stays loaded for the life of the process: SDL's threads and its subsystems'
-// state may outlast any one output. nullptr when it cannot be loaded.
+// nullptr when the library cannot be loaded.
 const SdlCalls* LoadSdl() {
     static const SdlCalls* const loaded = [] () -> const SdlCalls* {
-        void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return nullptr;
+        static const LateLibrary library(kSdlLibrary);
         static SdlCalls calls;
-        const bool found = Find(library, "SDL_SetHint", calls.SetHint) &&
-                           Find(library, "SDL_InitSubSystem", calls.InitSubSystem) &&
-                           Find(library, "SDL_QuitSubSystem", calls.QuitSubSystem) &&
-                           Find(library, "SDL_OpenAudioDevice", calls.OpenAudioDevice) &&
-                           Find(library, "SDL_PauseAudioDevice", calls.PauseAudioDevice) &&
-                           Find(library, "SDL_CloseAudioDevice", calls.CloseAudioDevice) &&
-                           Find(library, "SDL_GetNumAudioDevices", calls.GetNumAudioDevices) &&
-                           Find(library, "SDL_GetAudioDeviceName", calls.GetAudioDeviceName);
+        const bool found = library.Find("SDL_SetHint", calls.SetHint) &&
+                           library.Find("SDL_InitSubSystem", calls.InitSubSystem) &&
+                           library.Find("SDL_QuitSubSystem", calls.QuitSubSystem) &&
+                           library.Find("SDL_OpenAudioDevice", calls.OpenAudioDevice) &&
+                           library.Find("SDL_PauseAudioDevice", calls.PauseAudioDevice) &&
+                           library.Find("SDL_CloseAudioDevice", calls.CloseAudioDevice) &&
+                           library.Find("SDL_GetNumAudioDevices", calls.GetNumAudioDevices) &&
+                           library.Find("SDL_GetAudioDeviceName", calls.GetAudioDeviceName);
         return found ? &calls : nullptr;
     }();
     return loaded;
