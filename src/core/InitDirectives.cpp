@@ -2,7 +2,6 @@
 #include "InitDirectives.h"
 
 #include <QElapsedTimer>
-#include <QMovie>
 #include <cstdio>
 
 #include "Bye.h"
@@ -24,6 +23,7 @@
 #include "errors/ErrorHandler.h"
 #include "gadgets/Fonts.h"
 #include "gadgets/GadgetProps.h"
+#include "gadgets/GifArea.h"
 #include "gadgets/Reset.h"
 #include "gadgets/SkinGadgets.h"
 #include "gadgets/trackbars.h"
@@ -90,7 +90,7 @@ void GuardSingleInstance() {
 void CheckMovieFacility() {
     // The skin PNGs are decoded by libpng linked into the program: nothing to enable. The GIF
     // animations need Qt's GIF reader.
-    if (!QMovie::supportedFormats().contains("gif")) {
+    if (!gadgets::GifReaderPresent()) {
         RefuseStart("DirectX 7 fatal error", "DirectX 7 is not avaliable or is too old be used.");
     }
 }

@@ -1,9 +1,11 @@
 // The GIF areas and their movies, known by movie number.
 #include "gadgets/GifArea.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -33,6 +35,11 @@ constexpr int kMaxCanvasSidePx = 1024;
 constexpr int kGifHeaderBytes = 10;
 constexpr int kScreenWidthOffset = 6;
 constexpr int kScreenHeightOffset = 8;
+// Asked for by name: a reader left to guess the format loads every image plug-in Qt has (JPEG
+// and its library, ICO, ...) to ask each, and they stay loaded.
+constexpr char kGifFormat[] = "gif";
+// The smallest GIF: header, a 1 x 1 logical screen without a colour table, trailer.
+constexpr char kSmallestGif[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
 
 int LittleEndian16(const QByteArray& bytes, int offset) {
     return static_cast<unsigned char>(bytes[offset]) |
@@ -75,7 +82,7 @@ int GifAreaLoad(int movieNumber, const std::string& path) {
     if (QMovie* old = GifAreaMovie(movieNumber)) delete old;
     State().movies.erase(movieNumber);
     if (!CanvasWithinBound(path)) return 0;
-    auto* movie = new QMovie(QFile::decodeName(path.c_str()), QByteArray(),
+    auto* movie = new QMovie(QFile::decodeName(path.c_str()), kGifFormat,
                              QCoreApplication::instance());
     if (!movie->isValid()) {
         delete movie;
@@ -85,6 +92,15 @@ int GifAreaLoad(int movieNumber, const std::string& path) {
     movie->jumpToFrame(0);
     State().movies[movieNumber] = movie;
     return 1;
+}
+
+bool GifReaderPresent() {
+    QByteArray bytes(kSmallestGif, sizeof kSmallestGif - 1);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, kGifFormat);
+    reader.setAutoDetectImageFormat(false);
+    return reader.canRead();
 }
 
 int GifAreaPlay(int movieNumber) {

@@ -19,6 +19,8 @@ int GifAreaLoad(int movieNumber, const std::string& path);
 // Plays the loaded movie in its area, sized to the area. 0 when nothing is loaded.
 int GifAreaPlay(int movieNumber);
 QMovie* GifAreaMovie(int movieNumber);
+// True when Qt's GIF reader is there (only it is loaded to find out).
+bool GifReaderPresent();
 QWidget* GifAreaWidget(int movieNumber);
 void ResetGifAreas();
 
