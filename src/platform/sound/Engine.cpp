@@ -110,8 +110,6 @@ DWORD Engine::AddChannel(DecoderKind kind, DWORD flags, std::unique_ptr<Decoder>
         return 0;
     }
     auto channel = std::make_shared<Channel>(handle, kind, flags, std::move(decoder));
-    // Without a converter the mixer's own resampler stands in.
-    channel->ConvertTo(Rate());
     if (id3) {
         std::memcpy(channel->id3.data(), id3, kId3v1Bytes);
         channel->hasId3 = true;
@@ -188,6 +186,10 @@ bool Engine::Play(const std::shared_ptr<Channel>& channel, bool restart, int& er
     if (state == ChannelState::Playing) TakeOutOfMix(*channel);
     {
         std::lock_guard lock(channel->decodeMutex);
+        // Set up on the first play: a channel opened only for its length or tags (the
+        // playlist's probe) never builds a converter. Without one the mixer's own resampler
+        // stands in.
+        channel->ConvertTo(Rate());
         channel->EnsureRing(kRingSeconds);
         if (restart || ended) {
             channel->SeekDecoder(0);
