@@ -26,4 +26,16 @@ private:
     void* handle_;  // never closed, see above
 };
 
+// The calls one user makes of the library `soname`, found by `find` the first time they are
+// asked for; nullptr when the library or one of its calls is missing.
+template <typename Calls>
+const Calls* LoadCalls(const char* soname, bool (*find)(const LateLibrary&, Calls&)) {
+    static const Calls* const loaded = [&]() -> const Calls* {
+        static const LateLibrary library(soname);
+        static Calls calls;
+        return find(library, calls) ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
 }  // namespace sound

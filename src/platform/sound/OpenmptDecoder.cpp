@@ -46,27 +46,21 @@ struct OpenmptCalls {
     decltype(&openmpt_error_func_ignore) ErrorIgnore = nullptr;
 };
 
-// nullptr when the library cannot be loaded.
-const OpenmptCalls* LoadOpenmpt() {
-    static const OpenmptCalls* const loaded = [] () -> const OpenmptCalls* {
-        static const LateLibrary library(kOpenmptLibrary);
-        static OpenmptCalls calls;
-        const bool found =
-            library.Find("openmpt_module_create_from_memory2", calls.CreateFromMemory) &&
-            library.Find("openmpt_module_destroy", calls.Destroy) &&
-            library.Find("openmpt_module_get_duration_seconds", calls.DurationSeconds) &&
-            library.Find("openmpt_module_get_metadata", calls.Metadata) &&
-            library.Find("openmpt_free_string", calls.FreeString) &&
-            library.Find("openmpt_module_read_interleaved_stereo", calls.ReadStereo) &&
-            library.Find("openmpt_module_set_position_seconds", calls.SetPositionSeconds) &&
-            library.Find("openmpt_probe_file_header", calls.ProbeHeader) &&
-            library.Find("openmpt_probe_file_header_get_recommended_size", calls.ProbeSize) &&
-            library.Find("openmpt_log_func_silent", calls.LogSilent) &&
-            library.Find("openmpt_error_func_ignore", calls.ErrorIgnore);
-        return found ? &calls : nullptr;
-    }();
-    return loaded;
+bool FindOpenmptCalls(const LateLibrary& library, OpenmptCalls& calls) {
+    return library.Find("openmpt_module_create_from_memory2", calls.CreateFromMemory) &&
+           library.Find("openmpt_module_destroy", calls.Destroy) &&
+           library.Find("openmpt_module_get_duration_seconds", calls.DurationSeconds) &&
+           library.Find("openmpt_module_get_metadata", calls.Metadata) &&
+           library.Find("openmpt_free_string", calls.FreeString) &&
+           library.Find("openmpt_module_read_interleaved_stereo", calls.ReadStereo) &&
+           library.Find("openmpt_module_set_position_seconds", calls.SetPositionSeconds) &&
+           library.Find("openmpt_probe_file_header", calls.ProbeHeader) &&
+           library.Find("openmpt_probe_file_header_get_recommended_size", calls.ProbeSize) &&
+           library.Find("openmpt_log_func_silent", calls.LogSilent) &&
+           library.Find("openmpt_error_func_ignore", calls.ErrorIgnore);
 }
+
+const OpenmptCalls* LoadOpenmpt() { return LoadCalls(kOpenmptLibrary, FindOpenmptCalls); }
 
 struct ModuleDeleter {
     decltype(&openmpt_module_destroy) destroy;

@@ -27,22 +27,17 @@ namespace {
 
 constexpr char kSoxrLibrary[] = "libsoxr.so.0";
 
-// nullptr when the library cannot be loaded.
-const SoxrCalls* LoadSoxr() {
-    static const SoxrCalls* const loaded = [] () -> const SoxrCalls* {
-        static const LateLibrary library(kSoxrLibrary);
-        static SoxrCalls calls;
-        const bool found = library.Find("soxr_io_spec", calls.IoSpec) &&
-                           library.Find("soxr_quality_spec", calls.QualitySpec) &&
-                           library.Find("soxr_runtime_spec", calls.RuntimeSpec) &&
-                           library.Find("soxr_create", calls.Create) &&
-                           library.Find("soxr_delete", calls.Delete) &&
-                           library.Find("soxr_clear", calls.Clear) &&
-                           library.Find("soxr_process", calls.Process);
-        return found ? &calls : nullptr;
-    }();
-    return loaded;
+bool FindSoxrCalls(const LateLibrary& library, SoxrCalls& calls) {
+    return library.Find("soxr_io_spec", calls.IoSpec) &&
+           library.Find("soxr_quality_spec", calls.QualitySpec) &&
+           library.Find("soxr_runtime_spec", calls.RuntimeSpec) &&
+           library.Find("soxr_create", calls.Create) &&
+           library.Find("soxr_delete", calls.Delete) &&
+           library.Find("soxr_clear", calls.Clear) &&
+           library.Find("soxr_process", calls.Process);
 }
+
+const SoxrCalls* LoadSoxr() { return LoadCalls(kSoxrLibrary, FindSoxrCalls); }
 
 constexpr unsigned kStereo = 2;
 // Share of the lower Nyquist frequency kept flat; aliasing and images are rejected from 100 %.

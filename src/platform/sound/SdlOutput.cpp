@@ -32,23 +32,18 @@ struct SdlCalls {
     decltype(&SDL_GetAudioDeviceName) GetAudioDeviceName = nullptr;
 };
 
-// nullptr when the library cannot be loaded.
-const SdlCalls* LoadSdl() {
-    static const SdlCalls* const loaded = [] () -> const SdlCalls* {
-        static const LateLibrary library(kSdlLibrary);
-        static SdlCalls calls;
-        const bool found = library.Find("SDL_SetHint", calls.SetHint) &&
-                           library.Find("SDL_InitSubSystem", calls.InitSubSystem) &&
-                           library.Find("SDL_QuitSubSystem", calls.QuitSubSystem) &&
-                           library.Find("SDL_OpenAudioDevice", calls.OpenAudioDevice) &&
-                           library.Find("SDL_PauseAudioDevice", calls.PauseAudioDevice) &&
-                           library.Find("SDL_CloseAudioDevice", calls.CloseAudioDevice) &&
-                           library.Find("SDL_GetNumAudioDevices", calls.GetNumAudioDevices) &&
-                           library.Find("SDL_GetAudioDeviceName", calls.GetAudioDeviceName);
-        return found ? &calls : nullptr;
-    }();
-    return loaded;
+bool FindSdlCalls(const LateLibrary& library, SdlCalls& calls) {
+    return library.Find("SDL_SetHint", calls.SetHint) &&
+           library.Find("SDL_InitSubSystem", calls.InitSubSystem) &&
+           library.Find("SDL_QuitSubSystem", calls.QuitSubSystem) &&
+           library.Find("SDL_OpenAudioDevice", calls.OpenAudioDevice) &&
+           library.Find("SDL_PauseAudioDevice", calls.PauseAudioDevice) &&
+           library.Find("SDL_CloseAudioDevice", calls.CloseAudioDevice) &&
+           library.Find("SDL_GetNumAudioDevices", calls.GetNumAudioDevices) &&
+           library.Find("SDL_GetAudioDeviceName", calls.GetAudioDeviceName);
 }
+
+const SdlCalls* LoadSdl() { return LoadCalls(kSdlLibrary, FindSdlCalls); }
 
 // 1024 frames, about 23 ms at 44.1 kHz. What is given to the device is heard about one such
 // buffer later and cannot be taken back, and the mixer waits up to one buffer for its next
