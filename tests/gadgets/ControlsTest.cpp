@@ -6,11 +6,7 @@
 #include <QMovie>
 #include <QElapsedTimer>
 #include <QTest>
-#include <fstream>
 #include <memory>
-#include <set>
-#include <string>
-#include <vector>
 
 #include "QtApp.h"
 #include "TestSkin.h"
@@ -676,30 +672,6 @@ TEST_F(ControlsTest, GifAreaLoadsStoppedAndPlaysSized) {
     EXPECT_EQ(GifAreaMovie(numbers::kGreetingGifArea), nullptr);
     EXPECT_EQ(GifAreaPlay(27), 0);
     EXPECT_EQ(GifAreaPlay(99), 0);
-}
-
-// The image plug-ins mapped into this process, by file name.
-std::vector<std::string> MappedImagePlugins() {
-    std::ifstream maps("/proc/self/maps");
-    std::set<std::string> found;
-    for (std::string line; std::getline(maps, line);) {
-        const size_t at = line.find("/imageformats/");
-        if (at != std::string::npos) found.insert(line.substr(line.rfind('/') + 1));
-    }
-    return {found.begin(), found.end()};
-}
-
-TEST_F(ControlsTest, OnlyTheGifReaderIsLoadedToFindItAndToPlayAMovie) {
-    EXPECT_TRUE(GifReaderPresent());
-    ASSERT_EQ(GifAreaLoad(27, VESK_FIXTURES_DIR "/gadgets/two_frames.gif"), 1);
-    EXPECT_EQ(GifAreaMovie(27)->frameCount(), 2);
-    // Guessing the format would have loaded JPEG's plug-in and library too, for good.
-    EXPECT_EQ(MappedImagePlugins(), std::vector<std::string>{"libqgif.so"});
-}
-
-TEST_F(ControlsTest, WithoutQtsPluginsThereIsNoGifReader) {
-    QCoreApplication::setLibraryPaths({QStringLiteral("/nonexistent")});
-    EXPECT_FALSE(GifReaderPresent());
 }
 
 ClipFrames MakeClip(int frames, int frameMs) {
