@@ -1,5 +1,5 @@
 // Rate conversion through libsoxr, with held edges and an exact output length.
-// libsoxr (and the OpenMP runtime it brings) is loaded for the first file that needs it.
+// libsoxr is loaded for the first file that needs it.
 #include "platform/sound/RateConverter.h"
 
 #include <soxr.h>
