@@ -1,5 +1,6 @@
-// Finding Qt's GIF reader loads its plug-in alone. A program of its own: which plug-ins are
-// loaded is the process's whole history, so the test without plug-ins comes first.
+// Finding Qt's GIF reader loads its plug-in alone.
+// A program of its own: which plug-ins are loaded is the process's whole history, so the test
+// without plug-ins comes first.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
