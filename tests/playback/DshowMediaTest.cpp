@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "VideoTestSupport.h"
@@ -267,11 +268,16 @@ TEST(VideoFatalErrorDeathTest, ShowsTheBoxAndEndsTheProgram) {
 
 TEST(VideoFatalErrorDeathTest, NoPlaybinMeansNoGraphBuilder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string registry = ::testing::TempDir() + "/empty-registry.bin";
+    // A folder of the test's own (the re-run child finds the same one): the shared temporary
+    // folder may hold any library, and the engine loads every one it finds there.
+    const std::filesystem::path noPlugins = std::filesystem::current_path() / "no-gst-plugins";
+    std::filesystem::remove_all(noPlugins);
+    ASSERT_TRUE(std::filesystem::create_directory(noPlugins));
+    const std::string registry = (noPlugins / "registry.bin").string();
     EXPECT_EXIT(
         {
             // An engine without any plugin: the library starts, its player element is missing.
-            setenv("GST_PLUGIN_SYSTEM_PATH_1_0", ::testing::TempDir().c_str(), 1);
+            setenv("GST_PLUGIN_SYSTEM_PATH_1_0", noPlugins.c_str(), 1);
             setenv("GST_PLUGIN_PATH_1_0", "", 1);
             setenv("GST_REGISTRY_1_0", registry.c_str(), 1);
             ReportBoxes();
@@ -279,6 +285,7 @@ TEST(VideoFatalErrorDeathTest, NoPlaybinMeansNoGraphBuilder) {
         },
         ::testing::ExitedWithCode(0),
         "\\[DirectX 9 fatal error\\|Couldn't initialize the GraphBuilder Interface.\\|1\\]");
+    std::filesystem::remove_all(noPlugins);
 }
 
 }  // namespace
